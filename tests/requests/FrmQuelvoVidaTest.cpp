@@ -1761,9 +1761,10 @@ INSTANTIATE_TEST_SUITE_P(
              Lineas8("cppcc"),
              {"000100000008X|false|false"}},
         // The piece naming line 5 deleted and saved, then ten discs typed
-        // back on a new line: they take line 5 again (order 199, the first
-        // order's line being issued), so the request offers no disc twice.
-        Caso{"ADeletedLineTypedBackTakesItsLine",
+        // back on a new line: the voucher holds order 198 only by then, so
+        // they stay on its line, and order 199's line, pending again, is
+        // left to that order's confirmation.
+        Caso{"ADeletedLineTypedBackStaysOnTheOrdersTheVoucherHolds",
              {"000100000008X"},
              [](Vida &t) {
                  Discos30(t);
@@ -1773,8 +1774,8 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
              },
              {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
-              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199},
-             Lineas8("cpppc"),
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp198},
+             Lineas8("cpppp"),
              {"000100000008X|false|false"}},
         // The same with request 6's voucher stored before the link: its
         // belts deleted, then typed back; the belts' line is stamped again
@@ -2822,10 +2823,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000008X|false|false"}},
         // Request 8's filters: the collector reads one (order 198's line),
         // then the stored row is raised to two in the stock window and the
-        // lot dialog's proposal accepted, its second lot left blank. The row
-        // keeps its one filter and the other issues order 199's line: no
-        // line beyond what it asks, both stamped, so neither is offered again.
-        Caso{"AStoredLotRowRaisedWithABlankLotEntryPassesItsRestOn",
+        // lot dialog's proposal accepted, its second lot left blank. The
+        // voucher took order 198 only: the row keeps both filters on its
+        // line, and order 199's line, which no voucher took, stays pending.
+        Caso{"AStoredLotRowRaisedWithABlankLotEntryKeepsItsOrder",
              {"000100000008X"},
              [](Vida &t) {
                  Solicitud8ConFiltrosYCajas(t);
@@ -2841,13 +2842,13 @@ INSTANTIATE_TEST_SUITE_P(
                      // others listed blank.
                      ASSERT_EQ(v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxNroSerie), "|2|-|-|");
                  });
-                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-1|L2026-11|" + kOp198 + "|6",
-                                                                    "FILTRO-HID|-1|L2026-11|" + kOp199 + "|7"}))
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-2|L2026-11|" + kOp198 + "|6"}))
                      << t.ops->prompts().join(" | ").toStdString();
                  EXPECT_EQ(Vida::Saldos({"FILTRO-HID"}), QStringList({"FILTRO-HID|6"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp199));
              },
-             {"SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp198, "SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp199},
-             Lineas8("ppppp") + QStringList({"000100000008X|6|0|confirmada", "000100000008X|7|0|confirmada",
+             {"SPNL|000100000008X|FILTRO-HID|-2|false|OP|" + kOp198},
+             Lineas8("ppppp") + QStringList({"000100000008X|6|0|confirmada", "000100000008X|7|0|pendiente",
                                              "000100000008X|8|0|pendiente", "000100000008X|9|0|pendiente"}),
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
