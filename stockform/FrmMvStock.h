@@ -826,6 +826,12 @@ protected:
     // above) saved again by another station since: its rows taken anew, its
     // called-up lines left as they were here, this part's lines below.
     bool PuedeSumarseDeNuevo() const;
+    // The window as the person left it before the first join of a save:
+    // put back when that save stores nothing after all (another station
+    // issued this part's lines meanwhile), dropped once it stores.
+    struct AntesDeSumar;
+    std::shared_ptr<AntesDeSumar> antesDeSumar_;
+    void TerminaSuma(bool Guardado);
     // The number of the request voucher a save of this window joined
     // (empty for none), and what the operator is told of it once saved.
     QString SumadaAlGuardado;

@@ -307,6 +307,9 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     }
                 }
             },
+            // A save that joined another station's voucher and then stored
+            // nothing leaves the window as the person left it.
+            [&] { TerminaSuma(guardado); },
             [&] {
                 if (guardado)
                     ImprimeTestigoDeCarga();

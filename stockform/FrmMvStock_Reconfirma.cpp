@@ -9,6 +9,7 @@
 // confirms a request under another number names the request, so that the
 // voucher can be called up by its number and its annulment reopens it.
 #include "stockform/FrmMvStock.h"
+#include "stockform/GrillaComoEstaba.h"
 #include "stockform/LineasSolicitud.h"
 
 #include "ado/ado.h"
@@ -203,6 +204,39 @@ QString FrmMvStock::AvisoSumadaAlGuardado() const
            Legible(SumadaAlGuardado) + QStringLiteral(".");
 }
 
+struct FrmMvStock::AntesDeSumar {
+    GrillaComoEstaba grilla;
+    QStringList cabecera;
+    bool modificacion, alta, baja;
+    QStringList guardadas, ajenas;
+    QString noLlamado, sumada, tc, cpte;
+    QList<int> alAbrir, alLeer;
+    std::optional<ComprobanteMostrado> mostrado;
+};
+
+void FrmMvStock::TerminaSuma(bool Guardado)
+{
+    const std::shared_ptr<AntesDeSumar> antes = std::move(antesDeSumar_);
+    if (!antes || Guardado)
+        return;
+    antes->grilla.Restituye();
+    for (size_t i = 0; i < txtFields.size() && i < size_t(antes->cabecera.size()); ++i)
+        if (txtFields[i])
+            txtFields[i]->setText(antes->cabecera[qsizetype(i)]);
+    lEsModificacion = antes->modificacion;
+    lEsAlta = antes->alta;
+    lEsBaja = antes->baja;
+    LineasGuardadas = antes->guardadas;
+    AjenasAlTomar = antes->ajenas;
+    ComprobanteNoLlamado = antes->noLlamado;
+    SumadaAlGuardado = antes->sumada;
+    TcOrigenSolicitud = antes->tc;
+    CpteOrigenSolicitud = antes->cpte;
+    PendientesAlAbrir = antes->alAbrir;
+    pPendientesAlLeer = antes->alLeer;
+    Mostrado = antes->mostrado;
+}
+
 bool FrmMvStock::SeSumaAlComprobanteGuardado()
 {
     const QString id = IdComprobanteVentana();
@@ -235,6 +269,19 @@ bool FrmMvStock::SeSumaAlComprobanteGuardado()
             celdas << g.TextMatrix(fila, col);
         propias << celdas;
         nombradas.insert(int(vb::Val(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen))));
+    }
+    // A part with no line of its own has nothing to add: it is not saved
+    // as if its lines were in the voucher, and the window stays as it was.
+    if (propias.isEmpty())
+        return false;
+    if (!antesDeSumar_) {
+        QStringList cabecera;
+        for (QLineEdit *t : txtFields)
+            cabecera << (t ? t->text() : QString());
+        antesDeSumar_ = std::make_shared<AntesDeSumar>(
+            AntesDeSumar{GrillaComoEstaba(g), cabecera, lEsModificacion, lEsAlta, lEsBaja, LineasGuardadas,
+                         AjenasAlTomar, ComprobanteNoLlamado, SumadaAlGuardado, TcOrigenSolicitud,
+                         CpteOrigenSolicitud, PendientesAlAbrir, pPendientesAlLeer, Mostrado});
     }
     AbreComprobanteGuardado(id, QStringLiteral("SPNL"));
     if (rsMovimiento->State() != ado::adStateOpen || rsMovimiento->EOF_())

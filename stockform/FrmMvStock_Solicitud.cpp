@@ -52,6 +52,34 @@ QString OrigenDeCabecera(const QString &tc, const QString &cpte)
     return vb::Trim(tc).isEmpty() ? QString() : FormaDeGrilla(tc, cpte);
 }
 
+// The orders a stored request voucher took, in the grid's form and upper
+// case (empty: none): those of the request lines its rows name, and those
+// its rows naming no line were stored under.
+QSet<QString> OrdenesTomadas(const QList<lineassolicitud::Linea> &lineas, const lineassolicitud::Nombradas &suyas)
+{
+    QSet<QString> ordenes;
+    for (const lineassolicitud::Linea &l : lineas)
+        if (suyas.secuencias.contains(l.secuencia))
+            ordenes.insert(l.origen.toUpper());
+    for (const QString &clave : suyas.sinLinea)
+        ordenes.insert(OrigenDeCabecera(clave.section(QLatin1Char('|'), 1, 1), clave.section(QLatin1Char('|'), 2, 2))
+                           .toUpper());
+    return ordenes;
+}
+
+// Whether the grid holds no line of its own: every line with an article is
+// a stored row called up and left as it was stored.
+bool SinLineasPropias(const vb::MSFlexGrid &g)
+{
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        if (vb::Trim(g.TextMatrix(fila, FrmMvStock::colArticulo)).isEmpty())
+            continue;
+        if (!comoseguardo::Anotado(g, fila) || !comoseguardo::Vigente(g, fila))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace grabacion {
@@ -105,6 +133,7 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     // its own rows name: a piece deleted and typed again takes its line.
     QString solicitud;
     QSet<int> pendientes;
+    bool llamado = false;  // called up by its number in the stock window
     const QString id = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
     if (pLlamadaInterna && pNroSolicitud > 0 && !SolicitudEnConfirmacion.isEmpty()) {
         solicitud = SolicitudEnConfirmacion;
@@ -113,12 +142,15 @@ void FrmMvStock::AsignaOrigenesDeLineas()
         solicitud = lineassolicitud::SolicitudesDe(id).value(0);
         for (const lineassolicitud::Linea &l : lineassolicitud::Lee(solicitud, lineassolicitud::Pendiente()))
             pendientes.insert(l.secuencia);
+        llamado = true;
     }
     if (solicitud.isEmpty())
         return;
-    if (lEsModificacion && !id.isEmpty())
-        pendientes.unite(
-            lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = ") + Entre(id)).secuencias);
+    lineassolicitud::Nombradas suyas;
+    if (lEsModificacion && !id.isEmpty()) {
+        suyas = lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = ") + Entre(id));
+        pendientes.unite(suyas.secuencias);
+    }
     if (pendientes.isEmpty())
         return;
     vb::MSFlexGrid &g = *MSFlexGrid2;
@@ -133,6 +165,15 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     if (barra > 0)
         primero = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
     const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(solicitud);
+    // Called up in the stock window, the voucher keeps to the orders it
+    // took: a pending line of another order is that order's, left for its
+    // own confirmation, and no change made here issues or stamps it.
+    if (llamado) {
+        const QSet<QString> ordenes = OrdenesTomadas(lineas, suyas);
+        for (const lineassolicitud::Linea &l : lineas)
+            if (!ordenes.contains(l.origen.toUpper()))
+                pendientes.remove(l.secuencia);
+    }
     // The lines the station took: on "Autorizar Manual" of an order, that
     // order's pending lines; on every other road all the pending ones. What
     // it reads beyond a line stays within them: another order's line is
@@ -382,6 +423,27 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     for (const lineassolicitud::Linea &l : lineas) {
         articuloDe.insert(l.secuencia, l.articulo);
         pedidos.insert(l.articulo);
+    }
+    // The voucher found stored under the request's number, and no line of
+    // this window's own beside its rows: saved, it would store nothing of
+    // this part. When a line this part took was issued meanwhile (or before
+    // the window took the voucher, its rows showing it), another station
+    // confirmed it: told, as the whole request is, never saved unchanged.
+    if (lEsModificacion && !ComprobanteNoLlamado.isEmpty() && SinLineasPropias(*MSFlexGrid2)) {
+        const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
+        const QString orden = barra > 0 ? FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1))
+                                        : QString();
+        QSet<int> tomo(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+        tomo.unite(QSet<int>(pPendientesAlLeer.cbegin(), pPendientesAlLeer.cend()));
+        QStringList emitidos;
+        for (const lineassolicitud::Linea &l : lineas)
+            if ((tomo.contains(l.secuencia) || (barra >= 0 && l.origen.compare(orden, Qt::CaseInsensitive) == 0)) &&
+                !pendientes.contains(l.secuencia))
+                emitidos << l.articulo;
+        if (!emitidos.isEmpty()) {
+            std::sort(emitidos.begin(), emitidos.end());
+            return emitidos.first();
+        }
     }
     QStringList confirmados;
     // A line pending when the window took the request, stamped since; on

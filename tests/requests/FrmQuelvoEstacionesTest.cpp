@@ -71,7 +71,19 @@ class OperadorConfirmacion : public ui::Operator {
 public:
     QString archivo;  // the collector file the file chooser gives
     QStringList vistos;
-    bool ventana = false, grabado = false;
+    bool ventana = false, grabado = false, comoEstaba = true;
+    // The window's lines, every cell.
+    static QStringList Lineas(const FrmMvStock &v)
+    {
+        QStringList r;
+        for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila) {
+            QStringList celdas;
+            for (int col = 0; col < v.MSFlexGrid2->Cols(); ++col)
+                celdas << v.MSFlexGrid2->TextMatrix(fila, col);
+            r << celdas.join(QLatin1Char('|'));
+        }
+        return r;
+    }
     QList<int> alAbrir;
     int MsgBox(const QString &prompt, int, const QString &) override
     {
@@ -95,9 +107,12 @@ public:
             QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
             motivo->setText(QStringLiteral("1"));
             v->CampoValida(motivo);
+            const QStringList antes = Lineas(*v);
             QString clave = QStringLiteral("GRABAR");
             v->Toolvex1_Event9(clave);
             grabado = grabado || v->pComprobanteGrabado;
+            // A save refused leaves the window as the person left it.
+            comoEstaba = v->pComprobanteGrabado || Lineas(*v) == antes;
             return d->result();
         }
         return 0;
@@ -320,7 +335,78 @@ protected:
             << ambos;
     }
 
+    // Request 8 with two orders more: 200 asks 10 screws, work order 123 two
+    // gloves; order 199 asks the blades the demo holds. Each order after
+    // 198, with the reads of its articles.
+    std::vector<std::pair<QString, QString>> RestoDeSolicitud8()
+    {
+        const QString orden200 = QStringLiteral("000100000200X"), ot123 = QStringLiteral("000100000123X");
+        Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 2 WHERE NroSolicitud = '" + kSolicitud8 + "' AND Secuencia = 3");
+        Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, "
+                "Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('" + kSolicitud8 +
+                "', 6, 'TORN-M8X20', 'TORN-M8X20', 10, 'UN', 0, 'MGOMEZ', 'OP', '" + orden200 +
+                "', '20261212 16:20:00'), ('" + kSolicitud8 +
+                "', 7, 'GUANTE-NIT9', 'GUANTE-NIT9', 2, 'UN', 0, 'MGOMEZ', 'OT', '" + ot123 + "', '20261212 16:20:00')");
+        return {{kOrden199, "HOJA-SIERRA:2,MECHA-8MM:4,DISCO-CORTE115:10"},
+                {orden200, "TORN-M8X20:10"},
+                {ot123, "GUANTE-NIT9:2"}};
+    }
+    // Stations A, B and C, started; they end with the test.
+    std::vector<QProcess *> TresEstaciones()
+    {
+        std::vector<QProcess *> estaciones;
+        for (const char *nombre : {"A", "B", "C"}) {
+            procesos_.push_back(Estacion(QString::fromLatin1(nombre)));
+            estaciones.push_back(procesos_.back().get());
+        }
+        return estaciones;
+    }
+    // Order 198's part of request 8, stored by station A alone.
+    void ParteDe198(int ronda, const std::vector<QProcess *> &estaciones)
+    {
+        ASSERT_NO_FATAL_FAILURE(RondaDe(ronda, estaciones,
+                                        {Orden{"M", 0, "", kSolicitud8, kOrden198}, Orden{"-", 0, "", kSolicitud8},
+                                         Orden{"-", 0, "", kSolicitud8}}));
+        ASSERT_TRUE(Resultado("A", ronda).startsWith("grabado")) << Resultado("A", ronda).toStdString();
+    }
+    // After a round on request 8's rest: one voucher, the request's; every
+    // part of the orders `tomadas` once (what left is what they ask, from
+    // the balances `antes`); each line of them issued by exactly one live
+    // row and stamped, a line of an order left pending and named by none;
+    // the request closed once every order is taken.
+    void CompruebaResto(const QSet<QString> &tomadas, const std::map<QString, double> &antes, const std::string &todos)
+    {
+        EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
+                  QStringList{kSolicitud8})
+            << todos;
+        std::map<QString, double> sale;
+        for (const QString &o : tomadas)
+            for (const QString &l : Consulta("SELECT RTRIM(IdArticulo), Cantidad FROM SOLICITUDPNLDET WHERE "
+                                             "NroSolicitud = '" + kSolicitud8 + "' AND CpteOrigen = '" + o + "'"))
+                sale[l.section('|', 0, 0)] += l.section('|', 1, 1).toDouble();
+        const std::map<QString, double> ahora = SaldosDe(kSolicitud8);
+        for (const auto &[articulo, cantidad] : antes) {
+            const double q = sale.count(articulo) ? sale.at(articulo) : 0;
+            EXPECT_NEAR(ahora.at(articulo), cantidad - q, 1e-9) << articulo.toStdString() << "\n" << todos;
+            EXPECT_NEAR(Guardado(articulo), ahora.at(articulo), 1e-9) << articulo.toStdString();
+        }
+        QSet<QString> ordenes;
+        for (const QString &l : Consulta("SELECT Secuencia, RTRIM(CpteOrigen), CASE WHEN FhHsConfirmacion IS NULL "
+                                         "THEN 0 ELSE 1 END, (SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                         "Anulado = 0 AND ID > " + maxStock_ +
+                                         " AND Id_Origen = SOLICITUDPNLDET.Secuencia) FROM SOLICITUDPNLDET WHERE "
+                                         "NroSolicitud = '" + kSolicitud8 + "'")) {
+            const bool tomada = tomadas.contains(l.section('|', 1, 1));
+            ordenes.insert(l.section('|', 1, 1));
+            EXPECT_EQ(l.section('|', 2, 3), tomada ? "1|1" : "0|0") << l.toStdString() << "\n" << todos;
+        }
+        EXPECT_EQ(Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + kSolicitud8 + "'"),
+                  QStringList{tomadas.contains(ordenes) ? "true" : "false"})
+            << todos;
+    }
+
     QTemporaryDir cita_;
+    std::vector<std::unique_ptr<QProcess>> procesos_;
     QString maxStock_, maxAcciones_;
     QStringList reservas_, asientos_;
     std::map<QString, double> antes_;
@@ -518,35 +604,15 @@ TEST_F(EstacionesSolicitudTest, StationsOnTheRestOfARequestWithAStoredPartAllSto
     std::printf("semilla %u\n", semilla);
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
-    const QString kOrden200 = QStringLiteral("000100000200X"), kOt123 = QStringLiteral("000100000123X");
-    // The blades the demo holds: order 199 asks what the shelf can give.
-    Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 2 WHERE NroSolicitud = '" + kSolicitud8 + "' AND Secuencia = 3");
-    Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
-            "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('" + kSolicitud8 +
-            "', 6, 'TORN-M8X20', 'TORN-M8X20', 10, 'UN', 0, 'MGOMEZ', 'OP', '" + kOrden200 +
-            "', '20261212 16:20:00'), ('" + kSolicitud8 +
-            "', 7, 'GUANTE-NIT9', 'GUANTE-NIT9', 2, 'UN', 0, 'MGOMEZ', 'OT', '" + kOt123 + "', '20261212 16:20:00')");
-    // Each order left, and the reads of its articles.
-    const std::vector<std::pair<QString, QString>> resto{{kOrden199, "HOJA-SIERRA:2,MECHA-8MM:4,DISCO-CORTE115:10"},
-                                                         {kOrden200, "TORN-M8X20:10"},
-                                                         {kOt123, "GUANTE-NIT9:2"}};
-    std::vector<std::unique_ptr<QProcess>> procesos;
-    std::vector<QProcess *> estaciones;
-    for (const char *nombre : {"A", "B", "C"}) {
-        procesos.push_back(Estacion(QString::fromLatin1(nombre)));
-        estaciones.push_back(procesos.back().get());
-    }
+    const std::vector<std::pair<QString, QString>> resto = RestoDeSolicitud8();
+    const std::vector<QProcess *> estaciones = TresEstaciones();
     const QString sumada = "sus líneas se agregaron a ese comprobante, 0001-00000008-X.";
     const int rondas = 12;
     int unidas = 0;
     for (int ronda = 0; ronda < rondas; ++ronda) {
         ASSERT_NO_FATAL_FAILURE(Reabre());
         const std::map<QString, double> antes = SaldosDe(kSolicitud8);
-        // Order 198's part, stored by station A alone.
-        ASSERT_NO_FATAL_FAILURE(RondaDe(2 * ronda, estaciones,
-                                        {Orden{"M", 0, "", kSolicitud8, kOrden198}, Orden{"-", 0, "", kSolicitud8},
-                                         Orden{"-", 0, "", kSolicitud8}}));
-        ASSERT_TRUE(Resultado("A", 2 * ronda).startsWith("grabado")) << Resultado("A", 2 * ronda).toStdString();
+        ASSERT_NO_FATAL_FAILURE(ParteDe198(2 * ronda, estaciones));
         // Two or three stations on the orders left, each on its own.
         std::vector<size_t> cuales{0, 1, 2};
         std::shuffle(cuales.begin(), cuales.end(), azar);
@@ -581,40 +647,91 @@ TEST_F(EstacionesSolicitudTest, StationsOnTheRestOfARequestWithAStoredPartAllSto
         // The first save to commit found the voucher as its window took it.
         EXPECT_LT(conAviso, int(cuantas)) << todos;
         unidas += conAviso;
-        EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
-                  QStringList{kSolicitud8})
-            << todos;
-        // Every part once: what left is what the orders taken ask.
-        std::map<QString, double> sale{{"DISCO-CORTE115", 20}, {"ELECTRODO-2.5", 5}};
         QSet<QString> tomadas{kOrden198};
-        for (size_t i = 0; i < cuantas; ++i) {
+        for (size_t i = 0; i < cuantas; ++i)
             tomadas.insert(ordenes[i].orden);
-            for (const QString &l : Consulta("SELECT RTRIM(IdArticulo), Cantidad FROM SOLICITUDPNLDET WHERE "
-                                             "NroSolicitud = '" + kSolicitud8 + "' AND CpteOrigen = '" +
-                                             ordenes[i].orden + "'"))
-                sale[l.section('|', 0, 0)] += l.section('|', 1, 1).toDouble();
-        }
-        const std::map<QString, double> ahora = SaldosDe(kSolicitud8);
-        for (const auto &[articulo, cantidad] : antes) {
-            const double q = sale.count(articulo) ? sale.at(articulo) : 0;
-            EXPECT_NEAR(ahora.at(articulo), cantidad - q, 1e-9) << articulo.toStdString() << "\n" << todos;
-            EXPECT_NEAR(Guardado(articulo), ahora.at(articulo), 1e-9) << articulo.toStdString();
-        }
-        // Each line of a taken order issued by exactly one live row and
-        // stamped; a line of the order left pending, and named by none.
-        for (const QString &l : Consulta("SELECT Secuencia, RTRIM(CpteOrigen), CASE WHEN FhHsConfirmacion IS NULL "
-                                         "THEN 0 ELSE 1 END, (SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
-                                         "Anulado = 0 AND ID > " + maxStock_ +
-                                         " AND Id_Origen = SOLICITUDPNLDET.Secuencia) FROM SOLICITUDPNLDET WHERE "
-                                         "NroSolicitud = '" + kSolicitud8 + "'")) {
-            const bool tomada = tomadas.contains(l.section('|', 1, 1));
-            EXPECT_EQ(l.section('|', 2, 3), tomada ? "1|1" : "0|0") << l.toStdString() << "\n" << todos;
-        }
-        EXPECT_EQ(Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + kSolicitud8 + "'"),
-                  QStringList{cuantas == 3 ? "true" : "false"})
-            << todos;
+        CompruebaResto(tomadas, antes, todos);
     }
     std::printf("%d stations took the voucher anew after another one's save\n", unidas);
+    TerminaTodas(estaciones, 2 * rondas);
+}
+
+// Request 8 with order 198's part stored, and three orders left: 199
+// (blades, drills, discs), 200 (screws) and work order 123 (gloves). Two or
+// three stations, each a process, take one of the orders left by hand at
+// the same moment, at least two of them the same order; a third, when
+// there is one, takes the same order again or another (by hand or from a
+// collector file). Of the stations on one order one stores it; every other
+// stores nothing, is told that the request was confirmed elsewhere and
+// keeps its window as it was, whether its window opened before the first
+// one's commit or after it. Each line of the orders taken is issued by one
+// live row and stamped, the order nobody took stays pending, and the kept
+// balances are the plain sums. PANOL_SEMILLA_MISMA_ORDEN gives the seed.
+TEST_F(EstacionesSolicitudTest, StationsOnTheSameOrderOfTheRestStoreItOnceAndTheOthersAreRefused)
+{
+    const unsigned semilla = unsigned(qEnvironmentVariableIntValue("PANOL_SEMILLA_MISMA_ORDEN")) ?: 136;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const std::vector<std::pair<QString, QString>> resto = RestoDeSolicitud8();
+    const std::vector<QProcess *> estaciones = TresEstaciones();
+    const QString aviso = QStringLiteral("La solicitud 000100000008X ya fue confirmada en otro puesto");
+    const int rondas = 12;
+    int rehusadas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        const std::map<QString, double> antes = SaldosDe(kSolicitud8);
+        ASSERT_NO_FATAL_FAILURE(ParteDe198(2 * ronda, estaciones));
+        // The order two stations share, and what the third does.
+        const size_t misma = size_t(entre(0, 2));
+        const int tercera = entre(0, 2);  // 0 none, 1 the same order, 2 another
+        const size_t otra = (misma + size_t(entre(1, 2))) % 3;
+        std::vector<Orden> ordenes(3, Orden{"-", 0, "", kSolicitud8});
+        std::vector<size_t> lugares{0, 1, 2};
+        std::shuffle(lugares.begin(), lugares.end(), azar);
+        for (int k = 0; k < 2; ++k)
+            ordenes[lugares[size_t(k)]] = Orden{"M", entre(0, 40), "", kSolicitud8, resto[misma].first};
+        if (tercera == 1)
+            ordenes[lugares[2]] = Orden{"M", entre(0, 40), "", kSolicitud8, resto[misma].first};
+        else if (tercera == 2) {
+            const bool colector = entre(0, 2) == 0;
+            ordenes[lugares[2]] = Orden{colector ? "C" : "M", entre(0, 40), colector ? resto[otra].second : QString(),
+                                        kSolicitud8, resto[otra].first};
+        }
+        QString traza;
+        for (size_t i = 0; i < ordenes.size(); ++i)
+            traza += QChar('A' + int(i)) + QStringLiteral(" ") + ordenes[i].Texto() + QStringLiteral("; ");
+        SCOPED_TRACE(QString("ronda %1: %2").arg(ronda).arg(traza).toStdString());
+        ASSERT_NO_FATAL_FAILURE(RondaDe(2 * ronda + 1, estaciones, ordenes));
+        QStringList resultados;
+        for (size_t i = 0; i < estaciones.size(); ++i)
+            resultados << Resultado(QString(QChar('A' + int(i))), 2 * ronda + 1);
+        const std::string todos = resultados.join("\n---\n").toStdString();
+        // Of each order's stations one stored it; each other one was told
+        // and kept its window.
+        std::map<QString, int> guardaron;
+        QSet<QString> tomadas{kOrden198};
+        for (size_t i = 0; i < ordenes.size(); ++i) {
+            if (ordenes[i].camino == "-")
+                continue;
+            const QString &r = resultados[int(i)];
+            tomadas.insert(ordenes[i].orden);
+            if (r.startsWith("grabado")) {
+                ++guardaron[ordenes[i].orden];
+                EXPECT_FALSE(r.contains("otro puesto") || r.contains("no se grabó") || r.contains("SPNL")) << todos;
+                continue;
+            }
+            ++rehusadas;
+            EXPECT_TRUE(r.contains(aviso)) << todos;
+            EXPECT_FALSE(r.contains("se agregaron")) << todos;
+            EXPECT_TRUE(r.endsWith("ventana como estaba")) << todos;
+        }
+        for (const QString &o : tomadas)
+            if (o != kOrden198)
+                EXPECT_EQ(guardaron[o], 1) << o.toStdString() << "\n" << todos;
+        CompruebaResto(tomadas, antes, todos);
+    }
+    std::printf("%d stations stored nothing and were refused\n", rehusadas);
     TerminaTodas(estaciones, 2 * rondas);
 }
 
@@ -670,6 +787,7 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
 
         operador->vistos.clear();
         operador->ventana = operador->grabado = false;
+        operador->comoEstaba = true;
         operador->alAbrir.clear();
         QStringList pasos;
         {
@@ -703,7 +821,9 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
                                                       : QStringLiteral("sin ventana")) +
                                    QStringLiteral("\n") +
                                    operador->vistos.join(QStringLiteral("\n")) + QStringLiteral("\n") +
-                                   pasos.join(QStringLiteral("\n")))
+                                   pasos.join(QStringLiteral("\n")) + QStringLiteral("\n") +
+                                   (operador->comoEstaba ? QStringLiteral("ventana como estaba")
+                                                         : QStringLiteral("ventana cambiada")))
                                       .toUtf8());
     }
     BriscaNet2::SetReporteFactory(nullptr);

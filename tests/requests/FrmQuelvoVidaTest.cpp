@@ -1761,9 +1761,10 @@ INSTANTIATE_TEST_SUITE_P(
              Lineas8("cppcc"),
              {"000100000008X|false|false"}},
         // The piece naming line 5 deleted and saved, then ten discs typed
-        // back on a new line: they take line 5 again (order 199, the first
-        // order's line being issued), so the request offers no disc twice.
-        Caso{"ADeletedLineTypedBackTakesItsLine",
+        // back on a new line: the voucher holds order 198 only by then, so
+        // they stay on its line, and order 199's line, pending again, is
+        // left to that order's confirmation.
+        Caso{"ADeletedLineTypedBackStaysOnTheOrdersTheVoucherHolds",
              {"000100000008X"},
              [](Vida &t) {
                  Discos30(t);
@@ -1773,8 +1774,8 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
              },
              {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
-              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199},
-             Lineas8("cpppc"),
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp198},
+             Lineas8("cpppp"),
              {"000100000008X|false|false"}},
         // The same with request 6's voucher stored before the link: its
         // belts deleted, then typed back; the belts' line is stamped again
@@ -2151,11 +2152,17 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             const double q = std::floor(std::min(4.0, queda(otro, accion == 3 ? cual : -1)) * 4) / 4.0;
             if (accion >= 3 && q < 0.25)
                 accion = 2;
-            // The lines of that article pending before the save, which a
-            // row typed takes first.
+            // The lines of that article pending before the save on the
+            // orders the voucher took, which a row typed takes first.
+            std::set<QString> tomadas;
+            for (const FilaEsperada &f : filas) {
+                const auto l = std::find_if(lineas.begin(), lineas.end(),
+                                            [&](const Linea &x) { return x.secuencia == f.secuencia; });
+                tomadas.insert(l != lineas.end() ? l->orden : f.orden);
+            }
             std::set<int> pendientesDelOtro;
             for (const Linea &l : lineas)
-                if (l.articulo == otro && !emitida(l))
+                if (l.articulo == otro && !emitida(l) && tomadas.count(l.orden))
                     pendientesDelOtro.insert(l.secuencia);
             ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
                 if (accion == 0) {
@@ -2258,7 +2265,9 @@ const std::map<QString, std::pair<QString, double>> kEstante8{{"DISCO-CORTE115",
                                                               {"MECHA-8MM", {"UN", 10}}};
 // Request 8's books as a person reads them from the stored rows: every live
 // row names a line of its own article and is stored under that line's
-// order; no line leaves beyond what it asks; a line is stamped exactly
+// order, or, typed in the stock window of an article no order its voucher
+// took still asks, names none (a row raised there keeps what is beyond on
+// its own line and order); a line is stamped exactly
 // while a live row names it; the request is closed exactly when no line is
 // pending and the list offers exactly the orders with a line pending; each
 // article's kept balance, and the sum of its rows, is the demo's shelf plus
@@ -2269,12 +2278,23 @@ void LibrosDe8(Vida &t, const std::string &momento)
     const std::vector<Linea8> lineas = LineasDe8();
     const std::vector<Fila8> filas = FilasVivasDe8();
     std::map<int, double> tomado;
+    // The orders each voucher's rows are stored under: what the voucher
+    // took.
+    std::map<QString, std::set<QString>> ordenesDe;
+    for (const Fila8 &f : filas)
+        ordenesDe[f.comprobante].insert(f.orden);
     for (const Fila8 &f : filas) {
         const auto l = std::find_if(lineas.begin(), lineas.end(),
                                     [&](const Linea8 &x) { return x.secuencia == f.secuencia; });
         if (l == lineas.end()) {
-            ADD_FAILURE() << "a row of " << f.articulo.toStdString() << " " << f.cantidad << " in "
-                          << f.comprobante.toStdString() << " names no line of the request";
+            // A row typed in the stock window of an article no order of
+            // its voucher asks still names none: another order's line is
+            // left to that order's confirmation.
+            for (const Linea8 &m : lineas)
+                if (m.articulo == f.articulo && ordenesDe[f.comprobante].count(m.orden) && !m.confirmada)
+                    ADD_FAILURE() << "a row of " << f.articulo.toStdString() << " " << f.cantidad << " in "
+                                  << f.comprobante.toStdString() << " names no line, line " << m.secuencia
+                                  << " of its voucher's orders pending";
             continue;
         }
         EXPECT_EQ(l->articulo, f.articulo) << "line " << l->secuencia << " named by a row of another article";
@@ -2285,9 +2305,6 @@ void LibrosDe8(Vida &t, const std::string &momento)
     std::set<QString> ofrecidas;
     for (const Linea8 &l : lineas) {
         const auto emitido = tomado.find(l.secuencia);
-        if (emitido != tomado.end()) {
-            EXPECT_LE(emitido->second, l.cantidad + 1e-9) << "line " << l.secuencia << " issued beyond what it asks";
-        }
         EXPECT_EQ(l.confirmada, emitido != tomado.end()) << "the stamp of line " << l.secuencia;
         if (!l.confirmada) {
             pendiente = true;
@@ -2523,9 +2540,9 @@ double CabeEnOrden(FrmMvStock &v, const QString &articulo, int sinFila, const QS
 // The raise of the test above on the voucher order 199's confirmation stored, called up
 // in the stock window: its disc line, called up with the 10 it was stored
 // with, is typed 30 (the quantity alone, or the code and the quantity) and
-// saved. The line keeps its 10 and the other 20 issue order 198's line, as
-// on the request road.
-TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
+// saved. The voucher took order 199 only: the line keeps all 30 on its
+// order, and order 198's line, which no voucher took, stays pending.
+TEST_F(Vida, AStoredLineRaisedInTheStockWindowKeepsTheRestOnItsOrder)
 {
     for (const bool conCodigo : {false, true}) {
         SCOPED_TRACE(conCodigo ? "code and quantity typed again" : "quantity typed again");
@@ -2548,7 +2565,7 @@ TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
         });
         EXPECT_EQ(Nombradas(vivo),
                   QStringList({"HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
-                               "DISCO-CORTE115|-10||" + kOp199 + "|5", "DISCO-CORTE115|-20||" + kOp198 + "|1"}))
+                               "DISCO-CORTE115|-30||" + kOp199 + "|5"}))
             << ops->prompts().join(" | ").toStdString();
         LibrosDe8(*this, "the stored disc line raised in the stock window");
     }
@@ -2562,7 +2579,7 @@ TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
 // a line's code or on a new line (never beyond what the request still asks
 // of it), and saves or leaves without saving. After every step the books
 // are read back (LibrosDe8). SOLICITUD_SEMILLA repeats a seed.
-TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhatItAsks)
+TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowKeepRequestEightsBooks)
 {
     unsigned semilla = 20261216;
     int vidas = 3;
@@ -2806,10 +2823,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000008X|false|false"}},
         // Request 8's filters: the collector reads one (order 198's line),
         // then the stored row is raised to two in the stock window and the
-        // lot dialog's proposal accepted, its second lot left blank. The row
-        // keeps its one filter and the other issues order 199's line: no
-        // line beyond what it asks, both stamped, so neither is offered again.
-        Caso{"AStoredLotRowRaisedWithABlankLotEntryPassesItsRestOn",
+        // lot dialog's proposal accepted, its second lot left blank. The
+        // voucher took order 198 only: the row keeps both filters on its
+        // line, and order 199's line, which no voucher took, stays pending.
+        Caso{"AStoredLotRowRaisedWithABlankLotEntryKeepsItsOrder",
              {"000100000008X"},
              [](Vida &t) {
                  Solicitud8ConFiltrosYCajas(t);
@@ -2825,13 +2842,13 @@ INSTANTIATE_TEST_SUITE_P(
                      // others listed blank.
                      ASSERT_EQ(v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxNroSerie), "|2|-|-|");
                  });
-                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-1|L2026-11|" + kOp198 + "|6",
-                                                                    "FILTRO-HID|-1|L2026-11|" + kOp199 + "|7"}))
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-2|L2026-11|" + kOp198 + "|6"}))
                      << t.ops->prompts().join(" | ").toStdString();
                  EXPECT_EQ(Vida::Saldos({"FILTRO-HID"}), QStringList({"FILTRO-HID|6"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp199));
              },
-             {"SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp198, "SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp199},
-             Lineas8("ppppp") + QStringList({"000100000008X|6|0|confirmada", "000100000008X|7|0|confirmada",
+             {"SPNL|000100000008X|FILTRO-HID|-2|false|OP|" + kOp198},
+             Lineas8("ppppp") + QStringList({"000100000008X|6|0|confirmada", "000100000008X|7|0|pendiente",
                                              "000100000008X|8|0|pendiente", "000100000008X|9|0|pendiente"}),
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
