@@ -64,6 +64,16 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         return true;
     };
     auto alPrimerCampo = [this] { txtFields.front()->setFocus(); };
+    // What the window held before the command: an annulment refused leaves a
+    // voucher it called up to be changed, and a new one new; a voucher it
+    // never called up is never made one to change.
+    const bool llamado = lEsModificacion || lEsBaja;
+    const bool eraAlta = lEsAlta;
+    const auto sinBaja = [&] {
+        lEsBaja = false;
+        lEsModificacion = llamado;
+        lEsAlta = !llamado && eraAlta;
+    };
 
     if (Es(Clave, "NUEVO")) {
         pasos = {
@@ -112,10 +122,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             // Refused by the database: the voucher is still the one being
             // modified, and the next save must not annul it.
             [&] {
-                if (sigue && lHayError) {
-                    lEsBaja = false;
-                    lEsModificacion = true;
-                }
+                if (sigue && lHayError)
+                    sinBaja();
             },
             [&] {
                 if (sigue && !lHayError)
@@ -402,10 +410,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
     // because another command runs leaves that one's state alone.
     if (!completo && tomoLaBarra) {
         lGrabando = false;
-        if (lEsBaja) {
-            lEsBaja = false;
-            lEsModificacion = true;
-        }
+        if (lEsBaja)
+            sinBaja();
         Mensaje(QString());
         Toolvex1->SetDisponible(true);
         return;

@@ -335,6 +335,37 @@ void FrmMvStock::ActualizarDatos()
                 }
                 if (lEsAlta)
                     return;
+                // Neither new, nor called up to be changed or annulled: the
+                // window holds nothing this save could store. Said, and the
+                // window kept, never taken for a save.
+                if (!lEsModificacion && !lEsBaja) {
+                    ui::MsgBox(QStringLiteral("No se grabó el comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
+                                   vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
+                                   QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
+                                   QStringLiteral(": no es uno nuevo ni uno llamado para modificarlo. Use \"Nuevo\" "
+                                                  "o llame con Enter el comprobante que quiere grabar."),
+                               ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
+                // "Borrar" annuls the voucher the window called up, and only
+                // that one: under a number it never called up (a new
+                // voucher's, or one another station stored since) the person
+                // saw no stored rows to annul.
+                if (lEsBaja && !(Mostrado && Mostrado->TC.compare(vb::Trim(TipoLlamado(g.TC)), Qt::CaseInsensitive) == 0 &&
+                                 Mostrado->IdComprobante == g.IdComprobante)) {
+                    ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + CRLF + CRLF +
+                                   QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
+                                   vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
+                                   QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
+                                   QStringLiteral(" no fue llamado en esta ventana. Llame con Enter el comprobante que "
+                                                  "quiere anular."),
+                               ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 if ((lEsModificacion || lEsBaja) && devoluciones::ConsumoTieneDevoluciones(g.TC, g.IdComprobante)) {
                     // Its consumption rows would be written anew (or flagged
                     // as annulled), and the returns would name rows that are
