@@ -88,7 +88,21 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
     } else if (Es(Clave, "BORRAR")) {
         bool sigue = false;
         pasos = {
+            // Only a voucher the window called up is annulled: a new one (a
+            // model's, a number never called up) shows no stored rows, even
+            // where another station has stored that number since.
             [&] {
+                if (llamado)
+                    return;
+                ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + QStringLiteral("\r\n\r\n") +
+                               QStringLiteral("En pantalla hay un comprobante nuevo, no uno grabado. Llame con "
+                                              "Enter el comprobante que quiere anular."),
+                           ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                sinFinal = true;
+            },
+            [&] {
+                if (!llamado)
+                    return;
                 sigue = ui::MsgBox(QStringLiteral("Confirma la baja de este registro?"),
                                    ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
                                    QStringLiteral("Atención!")) == ui::vbYes;

@@ -51,6 +51,13 @@ QString Lit(const QString &s)
     return dbtext::DoblaComillas(s);
 }
 
+// A voucher as the person reads it: "VS 0001-00000001-X".
+QString ALaVista(const QString &tc, const QString &idComprobante)
+{
+    return vb::Trim(tc) + QStringLiteral(" ") + vb::Left(idComprobante, 4) + QStringLiteral("-") +
+           vb::Mid(idComprobante, 5, 8) + QStringLiteral("-") + vb::Mid(idComprobante, 13, 1);
+}
+
 // The first field of a one-row query on the main connection (0 when none).
 QVariant Uno(DB_Dll &db, const QString &sql)
 {
@@ -217,9 +224,7 @@ void FrmMvStock::ActualizarDatos()
                     g.IdComprobante != ComprobanteNoLlamado || ConservaLineasGuardadas() ||
                     !SigueComoSeMostro(g.TC, g.IdComprobante, false))
                     return;
-                ui::MsgBox(QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
-                               vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
-                               QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
+                ui::MsgBox(QStringLiteral("El comprobante ") + ALaVista(g.TC, g.IdComprobante) +
                                QStringLiteral(" ya estaba grabado y esta carga no conserva todas sus líneas: no se "
                                               "reemplaza. Llámelo por su número para modificarlo."),
                            ui::vbCritical, QStringLiteral("Aviso al Operador!"));
@@ -339,28 +344,9 @@ void FrmMvStock::ActualizarDatos()
                 // window holds nothing this save could store. Said, and the
                 // window kept, never taken for a save.
                 if (!lEsModificacion && !lEsBaja) {
-                    ui::MsgBox(QStringLiteral("No se grabó el comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
-                                   vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
-                                   QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
-                                   QStringLiteral(": no es uno nuevo ni uno llamado para modificarlo. Use \"Nuevo\" "
-                                                  "o llame con Enter el comprobante que quiere grabar."),
-                               ui::vbCritical, QStringLiteral("Aviso al Operador!"));
-                    lHayError = true;
-                    termina = true;
-                    return;
-                }
-                // "Borrar" annuls the voucher the window called up, and only
-                // that one: under a number it never called up (a new
-                // voucher's, or one another station stored since) the person
-                // saw no stored rows to annul.
-                if (lEsBaja && !(Mostrado && Mostrado->TC.compare(vb::Trim(TipoLlamado(g.TC)), Qt::CaseInsensitive) == 0 &&
-                                 Mostrado->IdComprobante == g.IdComprobante)) {
-                    ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + CRLF + CRLF +
-                                   QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
-                                   vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
-                                   QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
-                                   QStringLiteral(" no fue llamado en esta ventana. Llame con Enter el comprobante que "
-                                                  "quiere anular."),
+                    ui::MsgBox(QStringLiteral("No se grabó el comprobante ") + ALaVista(g.TC, g.IdComprobante) +
+                               QStringLiteral(": no es uno nuevo ni uno llamado para modificarlo. Use \"Nuevo\" "
+                                              "o llame con Enter el comprobante que quiere grabar."),
                                ui::vbCritical, QStringLiteral("Aviso al Operador!"));
                     lHayError = true;
                     termina = true;

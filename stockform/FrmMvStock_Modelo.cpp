@@ -89,18 +89,14 @@ void FrmMvStock::CargarModelo(const QString &Modelo)
                 sinTipo = tipos.State() != ado::adStateOpen || tipos.BOF();
             },
             // The model's type alone in the list, in the list's own item form
-            // (the trailing code is what the window reads the type back from),
-            // taken as a click takes it: the number shown is the next of the
-            // model's own book, never the one the reset proposed for the
-            // type its list began with.
+            // (the trailing code is what the window reads the type back from).
             [&] {
                 if (fin || sinTipo)
                     return;
                 CmbLista->clear();
                 CmbLista->addItem(ItemTipo(fn.ValorCampo(tipos.Fields().Item(QStringLiteral("Codigo"))),
                                            fn.ValorCampo(tipos.Fields().Item(QStringLiteral("Descripcion")))));
-                vb::SetListIndex(CmbLista, 0);
-                CmbLista_Click();
+                CmbLista->setCurrentIndex(0);
             },
             [&] {
                 if (fin || sinTipo)

@@ -236,6 +236,13 @@ void FrmMvStock::Inicializa()
             },
             [&] { ObtieneDepositoUsuario(); },
             [&] { CargarModelo(NombreModelo); },
+            // The model put its own type alone in the list: the number shown
+            // is the next of that type's book, and the sign its own, never
+            // those of the type the mode's list began with.
+            [&] {
+                if (!NombreModelo.isEmpty())
+                    PropuestaDelTipo();
+            },
             [&] { MuestraLogo(); },
             [&] { DatosEmpresaPantalla(); },
         },
@@ -302,10 +309,7 @@ void FrmMvStock::CmbLista_Click()
 {
     if (CmbLista->currentText().trimmed().isEmpty())
         return;
-    auto &fn = BriscaNet2::Funciones();
-    const QString codigo = fn.FormatoSQL(CodigoDeItem(CmbLista->currentText()), 4);
-    const int signo = Comprobantes().ObtieneSignoComprobante(codigo, false);
-    AsignarNumeroComprobante();
+    const QString codigo = PropuestaDelTipo();
     IndiceTipoAnterior = qint16(CmbLista->currentIndex());
     QLineEdit *deposito = txtFields[fIdDeposito];
     if (NombreModelo.isEmpty())
@@ -316,9 +320,19 @@ void FrmMvStock::CmbLista_Click()
                               .trimmed());
     if (deposito->text().trimmed().isEmpty())
         deposito->setText(Config(QStringLiteral("DepositoDefault")));
+    InicializaGrids();
+}
+
+QString FrmMvStock::PropuestaDelTipo()
+{
+    if (CmbLista->currentText().trimmed().isEmpty())
+        return QString();
+    const QString codigo = BriscaNet2::Funciones().FormatoSQL(CodigoDeItem(CmbLista->currentText()), 4);
+    const int signo = Comprobantes().ObtieneSignoComprobante(codigo, false);
+    AsignarNumeroComprobante();
     LblES->setText(signo == -1 ? QStringLiteral("[S]") : QStringLiteral("[E]"));
     LblES->repaint();
-    InicializaGrids();
+    return codigo;
 }
 
 void FrmMvStock::CmbLista_Change()

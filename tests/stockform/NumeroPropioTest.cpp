@@ -4,33 +4,20 @@
 // earlier ones left as they were. A model's window proposes its own type's
 // number at every reset; a number another station took meanwhile, or one
 // its book lags behind, is passed over and the person is told the number
-// given; a save that stores nothing says so and keeps the window.
-#include "MvStockFixture.h"
+// given; "Borrar" annuls nothing the window did not call up.
+#include "ReadmeStockFixture.h"
 
-#include "support/EmbeddedDb.h"
-#include "support/LineasReadme.h"
-#include "support/ScriptedOperator.h"
 #include "support/TecladoPostado.h"
-#include "support/TestGlobals.h"
 
 #include "ado/ado.h"
-#include "db/DB_Dll.h"
-#include "shell/ModGlobal_Inicio.h"
-#include "shell/ModGlobal_Run.h"
-#include "shell/frmAcceso.h"
-#include "stockform/Toolvex.h"
-#include "vb/App.h"
-#include "vb/VbControls.h"
 #include "vb/ui.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <random>
 
 namespace {
@@ -94,68 +81,10 @@ const std::vector<Modo> &Modos()
     return m;
 }
 
-class NumeroPropioTest : public testsupport::PanolTest {
+class NumeroPropioTest : public ReadmeStockTest {
 protected:
-    void SetUp() override
-    {
-        PanolTest::SetUp();
-        db_ = std::make_unique<testsupport::EmbeddedDb>(
-            testsupport::EmbeddedDb::Options{.demo = true, .extraSql = L(kSitio)});
-        lineas_ = testsupport::LineasPanolStock();
-    }
-    void TearDown() override
-    {
-        w_.reset();
-        ModGlobal::setLineaComando(QString());
-        ResetDatabaseObjects();
-        db_.reset();
-        PanolTest::TearDown();
-    }
+    QString Sitio() const override { return L(kSitio); }
 
-    QString Linea(const QString &modo) const
-    {
-        for (const QString &l : lineas_)
-            if (l != L("/?") && testsupport::ModoDeLinea(l) == modo)
-                return l;
-        ADD_FAILURE() << "the README gives no line for the mode word '" << modo.toStdString() << "'";
-        return QString();
-    }
-
-    // The program started with the README's line, as a person starts it.
-    FrmMvStockPrueba &Arranca(const QString &linea)
-    {
-        w_.reset();
-        ResetDatabaseObjects();
-        ModGlobal::gParametroAdicional.clear();
-        ModGlobal::gUsuarioSistema.clear();
-        ModGlobal::setLineaComando(linea);
-        w_ = std::make_unique<FrmMvStockPrueba>();
-        w_->Form_Load();
-        w_->resize(1000, 700);
-        w_->show();
-        QApplication::setActiveWindow(w_.get());
-        testsupport::VaciaCola();
-        return *w_;
-    }
-
-    QStringList Filas(const QString &sql) const
-    {
-        auto cnn = db_->Open();
-        QStringList out;
-        auto rs = cnn->Execute(sql);
-        for (; rs && rs->State() == ado::adStateOpen && !rs->EOF_(); rs->MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs->Fields().Count(); ++i)
-                v << rs->Fields().Item(i).Value.toString();
-            out << v.join(L("|"));
-        }
-        return out;
-    }
-    QString Uno(const QString &sql) const
-    {
-        const QStringList f = Filas(sql);
-        return f.isEmpty() ? QString() : f.front();
-    }
     void Ejecuta(const QString &sql) const { db_->Open()->Execute(sql); }
     double Suma(const QString &deposito, const QString &articulo) const
     {
@@ -178,13 +107,6 @@ protected:
         return out;
     }
 
-    static QStringList Tipos(const FrmMvStock &f)
-    {
-        QStringList out;
-        for (int i = 0; i < f.CmbLista->count(); ++i)
-            out << f.CmbLista->itemText(i).right(4).trimmed();
-        return out;
-    }
     // The type the list shows, and the number the boxes show, as stored.
     QString Tipo() const { return w_->CmbLista->currentText().left(4).trimmed(); }
     QString Id() const
@@ -196,6 +118,17 @@ protected:
     QString Mostrado() const
     {
         return Tipo() + L(" ") + Id();
+    }
+
+    // The window open closed by "Cerrar", a model's lines left when asked:
+    // the program ends.
+    void CierraSiAbierta()
+    {
+        if (!w_ || w_->isHidden())
+            return;
+        if (!w_->NombreModelo.isEmpty())
+            ops->answerMsg(ui::vbYes);
+        EXPECT_EQ(Cierra(), 0);
     }
 
     // The type picked in the list as a click picks it, "Nuevo" first when asked.
@@ -211,49 +144,6 @@ protected:
         emit w_->CmbLista->activated(i);
         testsupport::VaciaCola();
     }
-    void Campo(const char *campo, const QString &texto)
-    {
-        QLineEdit *caja = w_->Campo(L(campo));
-        ASSERT_NE(caja, nullptr) << campo;
-        caja->setFocus();
-        caja->selectAll();
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(caja, texto + L("\r"));
-        ASSERT_FALSE(w_->lHayError) << campo << ": " << ops->prompts().join(L(" | ")).toStdString();
-    }
-    void EnGrilla(int fila, int col, const QString &texto)
-    {
-        vb::MSFlexGrid *g = w_->MSFlexGrid2;
-        if (g->Rows() <= fila + 1)
-            g->SetRows(fila + 2);
-        g->SetRowCol(fila, col);
-        g->setFocus();
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(g, texto);
-        ASSERT_FALSE(w_->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    }
-
-    // F2, the save confirmed and no load witness printed; the number the
-    // window told when it gave another one (empty when it told none).
-    QString Graba(bool otroNumero)
-    {
-        ops->clear();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-        if (otroNumero)
-            ops->answerMsg(ui::vbOK);
-        testsupport::PostaTecla(w_.get(), Qt::Key_F2);
-        testsupport::VaciaCola();
-        const QStringList vistas = ops->prompts();
-        EXPECT_EQ(vistas.size(), otroNumero ? 3 : 2) << vistas.join(L(" | ")).toStdString();
-        EXPECT_TRUE(vistas.value(0).startsWith(L("Total de Items:"))) << vistas.join(L(" | ")).toStdString();
-        EXPECT_EQ(vistas.value(1), L("Desea Imprimir un Testigo de Cargas??")) << vistas.join(L(" | ")).toStdString();
-        EXPECT_FALSE(w_->lHayError) << vistas.join(L(" | ")).toStdString();
-        for (const QString &p : vistas)
-            if (p.startsWith(L("El numero asignado es: ")))
-                return p.mid(23).trimmed();
-        return QString();
-    }
-
     // One voucher of the type typed on the window as a person types it: the
     // header, then `cantidad` of the article; a return calls up the part.
     // What it moves, by article, as its rows must sum it.
@@ -354,6 +244,16 @@ protected:
             << "the window proposes a stored number: " << Mostrado().toStdString();
     }
 
+    // A voucher of one row into PA03 stored under the type and number by
+    // another road than this window.
+    void GuardaAjeno(const QString &tc, const QString &id)
+    {
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdPosicion, "
+                  "IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, UNEGOCIO, Anulado) VALUES "
+                  "('%1', '%2', 0, 1, '2026-12-10 00:00:00', 'PA03', '', 'RODAM-6204', 'RODAMIENTO 6204', 'UN', 1, 1, "
+                  "'UN', '   1', 0)")
+                    .arg(tc, id));
+    }
     // Another station stores a voucher under the number the window shows;
     // its book moves on too unless `librolento` (rows brought in by an
     // import, say).
@@ -361,20 +261,13 @@ protected:
     {
         const QString tc = Tipo();
         const QString id = Id();
-        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdPosicion, "
-                  "IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, UNEGOCIO, Anulado) VALUES "
-                  "('%1', '%2', 0, 1, '2026-12-10 00:00:00', 'PA03', '', 'RODAM-6204', 'RODAMIENTO 6204', 'UN', 1, 1, "
-                  "'UN', '   1', 0)")
-                    .arg(tc, id));
+        GuardaAjeno(tc, id);
         if (!librolento)
             Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = %1 WHERE CODIGO = '%2' AND X_ULTIMO_NRO <= %1")
                         .arg(id.mid(4, 8).toInt() + 1)
                         .arg(tc));
     }
 
-    std::unique_ptr<testsupport::EmbeddedDb> db_;
-    std::unique_ptr<FrmMvStockPrueba> w_;
-    QStringList lineas_;
 };
 
 // The articles a voucher of each kind takes in PA02: exits and transfers
@@ -400,16 +293,7 @@ TEST_F(NumeroPropioTest, EveryReadmeModeStoresThreeVouchersAndOneAfterARestartEa
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE("voucher " + std::to_string(k + 1));
             if (k == 0 || k == 3) {
-                ops->clear();
-                if (w_ && !w_->NombreModelo.isEmpty())
-                    ops->answerMsg(ui::vbYes);  // the model's lines are left
-                QString cerrar = L("CERRAR");
-                if (w_) {
-                    try {
-                        w_->Toolvex1_Event9(cerrar);
-                    } catch (const app::Ended &) {
-                    }
-                }
+                CierraSiAbierta();
                 Arranca(linea);
             }
             const QString tc = modo.tipos[k];
@@ -503,19 +387,18 @@ TEST_F(NumeroPropioTest, BorrarAnnulsOnlyAVoucherTheWindowCalledUp)
             OtroPuestoToma(false);
         const auto antes = Guardados();
         ops->clear();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        ops->answerMsg(ui::vbOK);
         QString borrar = L("BORRAR");
         w_->Toolvex1_Event9(borrar);
-        EXPECT_EQ(ops->prompts().value(0), L("Confirma la baja de este registro?"));
-        EXPECT_TRUE(ops->prompts().value(1).startsWith(L("El Comprobante no fue anulado")))
-            << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(ops->prompts(), QStringList{L("El Comprobante no fue anulado\r\n\r\nEn pantalla hay un comprobante "
+                                                "nuevo, no uno grabado. Llame con Enter el comprobante que quiere "
+                                                "anular.")});
         EXPECT_EQ(Guardados(), antes);
         EXPECT_FALSE(w_->lEsModificacion);
         EXPECT_FALSE(w_->lEsBaja);
         // The model's lines are still on the window, and saved they are a
         // voucher of their own.
         EXPECT_EQ(w_->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), L("TORN-M10X30"));
-        w_->lHayError = false;
         const QString dicho = Graba(tomado);
         ASSERT_FALSE(HasFatalFailure());
         const QString clave =
@@ -543,30 +426,18 @@ TEST_F(NumeroPropioTest, SeededVouchersInRandomModesEachTakeANumberOfTheirOwn)
         std::mt19937 azar(semilla);
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         // Each seed on the database as the demo leaves it.
-        w_.reset();
-        ResetDatabaseObjects();
-        db_.reset();
-        db_ = std::make_unique<testsupport::EmbeddedDb>(
-            testsupport::EmbeddedDb::Options{.demo = true, .extraSql = L(kSitio)});
+        NuevaBase();
         // Some types' books start behind what is stored.
         for (const char *tc : {"VS", "SI", "TR", "AJP", "IR"})
-            if (entre(0, 3) == 0) {
-                Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, "
-                          "IdPosicion, IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, UNEGOCIO, "
-                          "Anulado) VALUES ('%1', '0001%2X', 0, 1, '2026-12-09 00:00:00', 'PA03', '', 'RODAM-6305', "
-                          "'RODAMIENTO 6305', 'UN', 1, 1, 'UN', '   1', 0)")
-                            .arg(L(tc))
-                            .arg(entre(1, 3), 8, 10, QLatin1Char('0')));
-            }
+            if (entre(0, 3) == 0)
+                GuardaAjeno(L(tc), QStringLiteral("0001%1X").arg(entre(1, 3), 8, 10, QLatin1Char('0')));
         const Modo *modo = nullptr;
         int devueltos = 0;
         const int pasos = 4 + entre(0, 4);
         for (int paso = 0; paso < pasos && !HasFailure(); ++paso) {
             if (!modo || entre(0, 3) == 0) {
-                const Modo *otro = &Modos()[size_t(entre(0, int(Modos().size()) - 1))];
-                if (w_ && !w_->NombreModelo.isEmpty())
-                    ops->answerMsg(ui::vbYes);
-                modo = otro;
+                modo = &Modos()[size_t(entre(0, int(Modos().size()) - 1))];
+                CierraSiAbierta();
                 Arranca(Linea(L(modo->palabra)));
             }
             const QString tc = modo->tipos[entre(0, 3)];
