@@ -232,6 +232,18 @@ protected:
         return clave;
     }
 
+    // The save from the keys (`otro`: told the number it was given), then
+    // what UnoNuevo checks; the told number is the one stored. Its key.
+    QString GrabaUnoNuevo(const std::map<QString, QStringList> &antes, const QString &tc,
+                          const std::map<QString, double> &mueve, bool otro)
+    {
+        const QString dicho = Graba(otro);
+        const QString clave = UnoNuevo(antes, tc, mueve);
+        if (otro)
+            EXPECT_EQ(QString(dicho).remove(QLatin1Char(' ')), clave.section(QLatin1Char(' '), 1));
+        return clave;
+    }
+
     // The number the reset proposes is no stored voucher's.
     void PropuestoLibre()
     {
@@ -303,13 +315,8 @@ TEST_F(NumeroPropioTest, EveryReadmeModeStoresThreeVouchersAndOneAfterARestartEa
             ASSERT_FALSE(HasFatalFailure());
             // A return is typed under its part's number: the first takes it,
             // the next ones are given the book's next and told.
-            const bool otro = ClaseDe(tc) == Clase::Devuelve && k > 0;
-            const QString dicho = Graba(otro);
-            ASSERT_FALSE(HasFatalFailure());
-            const QString clave = UnoNuevo(antes, tc, mueve);
+            const QString clave = GrabaUnoNuevo(antes, tc, mueve, ClaseDe(tc) == Clase::Devuelve && k > 0);
             ASSERT_FALSE(clave.isEmpty());
-            if (otro)
-                EXPECT_EQ(QString(dicho).remove(QLatin1Char(' ')), clave.section(L(" "), 1));
             guardados << clave;
             EXPECT_EQ(w_->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(),
                       w_->NombreModelo.isEmpty() ? QString() : L("TORN-M10X30"));
@@ -365,12 +372,8 @@ TEST_F(NumeroPropioTest, ANumberAnotherStationTookIsPassedOverAndTheNumberGivenI
         ASSERT_EQ(Tipo(), tc);
         const QString tomado = Id();
         OtroPuestoToma(c.librolento);
-        const auto antes = Guardados();
-        const QString dicho = Graba(true);
-        ASSERT_FALSE(HasFatalFailure());
-        const QString clave = UnoNuevo(antes, tc, mueve);
+        const QString clave = GrabaUnoNuevo(Guardados(), tc, mueve, true);
         EXPECT_NE(clave.section(L(" "), 1), tomado);
-        EXPECT_EQ(QString(dicho).remove(QLatin1Char(' ')), clave.section(L(" "), 1));
         PropuestoLibre();
     }
 }
@@ -399,12 +402,7 @@ TEST_F(NumeroPropioTest, BorrarAnnulsOnlyAVoucherTheWindowCalledUp)
         // The model's lines are still on the window, and saved they are a
         // voucher of their own.
         EXPECT_EQ(w_->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), L("TORN-M10X30"));
-        const QString dicho = Graba(tomado);
-        ASSERT_FALSE(HasFatalFailure());
-        const QString clave =
-            UnoNuevo(antes, L("VS"), {{L("TORN-M10X30"), -1}, {L("ACEITE-15W40"), -2}});
-        if (tomado)
-            EXPECT_EQ(QString(dicho).remove(QLatin1Char(' ')), clave.section(L(" "), 1));
+        EXPECT_FALSE(GrabaUnoNuevo(antes, L("VS"), {{L("TORN-M10X30"), -1}, {L("ACEITE-15W40"), -2}}, tomado).isEmpty());
     }
 }
 
@@ -456,12 +454,7 @@ TEST_F(NumeroPropioTest, SeededVouchersInRandomModesEachTakeANumberOfTheirOwn)
                 otro = true;
             }
             const auto antes = Guardados();
-            const QString dicho = Graba(otro);
-            ASSERT_FALSE(HasFatalFailure());
-            const QString clave = UnoNuevo(antes, tc, mueve);
-            ASSERT_FALSE(clave.isEmpty());
-            if (otro)
-                EXPECT_EQ(QString(dicho).remove(QLatin1Char(' ')), clave.section(L(" "), 1));
+            ASSERT_FALSE(GrabaUnoNuevo(antes, tc, mueve, otro).isEmpty());
             if (clase == Clase::Devuelve)
                 ++devueltos;
         }
