@@ -279,6 +279,9 @@ public:
     // One type list item: code right-aligned in 4, " - ", description padded to 80, code again.
     static QString ItemTipo(const QString &Codigo, const QString &Descripcion);
     void CmbLista_Click();
+    // The selected type's sign and its next number, as its selection shows
+    // them; the type's code fitted for SQL ("" with none selected).
+    QString PropuestaDelTipo();
     void CmbLista_Change();
     void CmbLista_GotFocus();
     void CmbLista_KeyDown(int &KeyCode, int Shift);

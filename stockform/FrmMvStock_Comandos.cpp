@@ -64,6 +64,16 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         return true;
     };
     auto alPrimerCampo = [this] { txtFields.front()->setFocus(); };
+    // What the window held before the command: an annulment refused leaves a
+    // voucher it called up to be changed, and a new one new; a voucher it
+    // never called up is never made one to change.
+    const bool llamado = lEsModificacion || lEsBaja;
+    const bool eraAlta = lEsAlta;
+    const auto sinBaja = [&] {
+        lEsBaja = false;
+        lEsModificacion = llamado;
+        lEsAlta = !llamado && eraAlta;
+    };
 
     if (Es(Clave, "NUEVO")) {
         pasos = {
@@ -78,7 +88,21 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
     } else if (Es(Clave, "BORRAR")) {
         bool sigue = false;
         pasos = {
+            // Only a voucher the window called up is annulled: a new one (a
+            // model's, a number never called up) shows no stored rows, even
+            // where another station has stored that number since.
             [&] {
+                if (llamado)
+                    return;
+                ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + QStringLiteral("\r\n\r\n") +
+                               QStringLiteral("En pantalla hay un comprobante nuevo, no uno grabado. Llame con "
+                                              "Enter el comprobante que quiere anular."),
+                           ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                sinFinal = true;
+            },
+            [&] {
+                if (!llamado)
+                    return;
                 sigue = ui::MsgBox(QStringLiteral("Confirma la baja de este registro?"),
                                    ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
                                    QStringLiteral("Atención!")) == ui::vbYes;
@@ -112,10 +136,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             // Refused by the database: the voucher is still the one being
             // modified, and the next save must not annul it.
             [&] {
-                if (sigue && lHayError) {
-                    lEsBaja = false;
-                    lEsModificacion = true;
-                }
+                if (sigue && lHayError)
+                    sinBaja();
             },
             [&] {
                 if (sigue && !lHayError)
@@ -405,10 +427,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
     // because another command runs leaves that one's state alone.
     if (!completo && tomoLaBarra) {
         lGrabando = false;
-        if (lEsBaja) {
-            lEsBaja = false;
-            lEsModificacion = true;
-        }
+        if (lEsBaja)
+            sinBaja();
         Mensaje(QString());
         Toolvex1->SetDisponible(true);
         return;

@@ -51,6 +51,13 @@ QString Lit(const QString &s)
     return dbtext::DoblaComillas(s);
 }
 
+// A voucher as the person reads it: "VS 0001-00000001-X".
+QString ALaVista(const QString &tc, const QString &idComprobante)
+{
+    return vb::Trim(tc) + QStringLiteral(" ") + vb::Left(idComprobante, 4) + QStringLiteral("-") +
+           vb::Mid(idComprobante, 5, 8) + QStringLiteral("-") + vb::Mid(idComprobante, 13, 1);
+}
+
 // The first field of a one-row query on the main connection (0 when none).
 QVariant Uno(DB_Dll &db, const QString &sql)
 {
@@ -217,9 +224,7 @@ void FrmMvStock::ActualizarDatos()
                     g.IdComprobante != ComprobanteNoLlamado || ConservaLineasGuardadas() ||
                     !SigueComoSeMostro(g.TC, g.IdComprobante, false))
                     return;
-                ui::MsgBox(QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
-                               vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
-                               QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
+                ui::MsgBox(QStringLiteral("El comprobante ") + ALaVista(g.TC, g.IdComprobante) +
                                QStringLiteral(" ya estaba grabado y esta carga no conserva todas sus líneas: no se "
                                               "reemplaza. Llámelo por su número para modificarlo."),
                            ui::vbCritical, QStringLiteral("Aviso al Operador!"));
@@ -335,6 +340,18 @@ void FrmMvStock::ActualizarDatos()
                 }
                 if (lEsAlta)
                     return;
+                // Neither new, nor called up to be changed or annulled: the
+                // window holds nothing this save could store. Said, and the
+                // window kept, never taken for a save.
+                if (!lEsModificacion && !lEsBaja) {
+                    ui::MsgBox(QStringLiteral("No se grabó el comprobante ") + ALaVista(g.TC, g.IdComprobante) +
+                               QStringLiteral(": no es uno nuevo ni uno llamado para modificarlo. Use \"Nuevo\" "
+                                              "o llame con Enter el comprobante que quiere grabar."),
+                               ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 if ((lEsModificacion || lEsBaja) && devoluciones::ConsumoTieneDevoluciones(g.TC, g.IdComprobante)) {
                     // Its consumption rows would be written anew (or flagged
                     // as annulled), and the returns would name rows that are

@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace mvstock;
 
 namespace {
@@ -39,6 +41,38 @@ const QString kListaBase = QStringLiteral("SELECT * FROM VT_TA_CPTE  with(nolock
 QString CodigoDeItem(const QString &item)
 {
     return item.left(4).trimmed();
+}
+
+// The first number from `numero` on that no stored voucher of the type holds
+// in its branch and letter. A book can lag behind what is stored (rows an
+// import brought, a book set back by hand): a number proposed there would
+// take the new voucher for the stored one. One read by key; past a stored
+// number, the highest of the branch and letter, plus one (0 beyond the
+// eight digits: no number, as for a used-up book).
+qint64 NumeroSinGuardar(const QString &tc, const QString &sucursal, qint64 numero, const QString &letra)
+{
+    const QString tipo = BriscaNet2::Funciones().FormatoSQL(tc, 4);
+    const auto id = [&](qint64 n) {
+        return sucursal + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + letra;
+    };
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 IdComprobante FROM V_MV_STOCK WHERE TC = '") + tipo +
+                QStringLiteral("' AND IdComprobante = '") + dbtext::DoblaComillas(id(numero)) + QStringLiteral("'"),
+            gBaseDatos().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const bool libre = rs.EOF_();
+    rs.Close();
+    if (libre)
+        return numero;
+    rs.Open(QStringLiteral("SELECT MAX(IdComprobante) AS Ultimo FROM V_MV_STOCK WHERE TC = '") + tipo +
+                QStringLiteral("' AND IdComprobante BETWEEN '") + dbtext::DoblaComillas(sucursal) +
+                QStringLiteral("00000000' AND '") + dbtext::DoblaComillas(sucursal) +
+                QStringLiteral("99999999Z' AND SUBSTRING(IdComprobante, 13, 1) = '") + dbtext::DoblaComillas(letra) +
+                QStringLiteral("'"),
+            gBaseDatos().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    const QString ultimo = rs.EOF_() ? QString() : rs.Value(QStringLiteral("Ultimo")).toString();
+    rs.Close();
+    const qint64 siguiente = std::max(numero, ultimo.mid(4, 8).toLongLong()) + 1;
+    return siguiente > 99999999 ? 0 : siguiente;
 }
 
 } // namespace
@@ -202,6 +236,13 @@ void FrmMvStock::Inicializa()
             },
             [&] { ObtieneDepositoUsuario(); },
             [&] { CargarModelo(NombreModelo); },
+            // The model put its own type alone in the list: the number shown
+            // is the next of that type's book, and the sign its own, never
+            // those of the type the mode's list began with.
+            [&] {
+                if (!NombreModelo.isEmpty())
+                    PropuestaDelTipo();
+            },
             [&] { MuestraLogo(); },
             [&] { DatosEmpresaPantalla(); },
         },
@@ -268,10 +309,7 @@ void FrmMvStock::CmbLista_Click()
 {
     if (CmbLista->currentText().trimmed().isEmpty())
         return;
-    auto &fn = BriscaNet2::Funciones();
-    const QString codigo = fn.FormatoSQL(CodigoDeItem(CmbLista->currentText()), 4);
-    const int signo = Comprobantes().ObtieneSignoComprobante(codigo, false);
-    AsignarNumeroComprobante();
+    const QString codigo = PropuestaDelTipo();
     IndiceTipoAnterior = qint16(CmbLista->currentIndex());
     QLineEdit *deposito = txtFields[fIdDeposito];
     if (NombreModelo.isEmpty())
@@ -282,9 +320,19 @@ void FrmMvStock::CmbLista_Click()
                               .trimmed());
     if (deposito->text().trimmed().isEmpty())
         deposito->setText(Config(QStringLiteral("DepositoDefault")));
+    InicializaGrids();
+}
+
+QString FrmMvStock::PropuestaDelTipo()
+{
+    if (CmbLista->currentText().trimmed().isEmpty())
+        return QString();
+    const QString codigo = BriscaNet2::Funciones().FormatoSQL(CodigoDeItem(CmbLista->currentText()), 4);
+    const int signo = Comprobantes().ObtieneSignoComprobante(codigo, false);
+    AsignarNumeroComprobante();
     LblES->setText(signo == -1 ? QStringLiteral("[S]") : QStringLiteral("[E]"));
     LblES->repaint();
-    InicializaGrids();
+    return codigo;
 }
 
 void FrmMvStock::CmbLista_Change()
@@ -324,8 +372,14 @@ void FrmMvStock::AsignarNumeroComprobante()
     Def_QConsulta::Obtener_Nro_Comprobante(CodigoDeItem(CmbLista->currentText()), sucursal, numero, letra, lNumeroManual,
                                            true, QString(), ModGlobal::gUnidadNegocio, false);
     auto &fn = BriscaNet2::Funciones();
-    txtFields[fSucursal]->setText(QStringLiteral("%1").arg(fn.TextoAEntero(sucursal), 4, 10, QLatin1Char('0')));
-    txtFields[fNumero]->setText(QStringLiteral("%1").arg(fn.TextoAEntero(numero), 8, 10, QLatin1Char('0')));
+    const QString suc = QStringLiteral("%1").arg(fn.TextoAEntero(sucursal), 4, 10, QLatin1Char('0'));
+    qint64 nro = fn.TextoAEntero(numero);
+    // A request's voucher takes its request's number, stored or not; a
+    // used-up book proposes none.
+    if (tc != QStringLiteral("SPNL") && nro > 0)
+        nro = NumeroSinGuardar(tc, suc, nro, letra.trimmed());
+    txtFields[fSucursal]->setText(suc);
+    txtFields[fNumero]->setText(QStringLiteral("%1").arg(nro, 8, 10, QLatin1Char('0')));
     txtFields[fLetra]->setText(letra.trimmed());
 }
 

@@ -107,6 +107,9 @@ void FrmMvStock::CasoLetra(Caso &c)
         // this request was filed.
         bool deOtraSolicitud = false;
         QString tcConfirmacion, cpteConfirmacion;
+        // Found by the save's check under the number of a new voucher: a
+        // voucher the window never called up holds it.
+        bool numeroTomado = false;
     };
     auto e = std::make_shared<Estado>();
 
@@ -198,6 +201,13 @@ void FrmMvStock::CasoLetra(Caso &c)
             }
             e->tcConfirmacion = TcOrigenSolicitud;
             e->cpteConfirmacion = CpteOrigenSolicitud;
+        } else if (!lEsModificacion && !lEsBaja) {
+            // The window holds a new voucher (a model's, or one whose number
+            // was never confirmed) and another voucher holds its number,
+            // stored after it was proposed: it is saved as the new voucher it
+            // is, and the save gives it the next number and says so.
+            lEsAlta = true;
+            e->numeroTomado = true;
         }
     });
     c.Pasos.push_back([&, e] {
@@ -225,7 +235,7 @@ void FrmMvStock::CasoLetra(Caso &c)
             ComprobanteNoLlamado = e->id;
             return;
         }
-        if (!e->anulado)
+        if (!e->anulado || e->numeroTomado)
             return;
         // The latest action on the voucher names who annulled it.
         ado::Recordset acciones;

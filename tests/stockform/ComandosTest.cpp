@@ -369,6 +369,9 @@ TEST_F(ComandosTest, BusyToolbarRefusesSavingAndAnnullingAndStaysBusy)
     f->Toolvex1->SetDisponible(false);
     ops->answerMsg(ui::vbOK);
     Comando("GRABAR");
+    // Annulled as a voucher the window called up: only such a one is.
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
     Comando("BORRAR");
 
@@ -540,6 +543,9 @@ TEST_F(ComandosTest, RefusedCheckSavesNothingAndLeavesTheWindowOutOfItsSavingSta
     EXPECT_FALSE(f->lGrabando);
     EXPECT_TRUE(f->Toolvex1->Disponible());
 
+    // Annulled as a voucher the window called up: only such a one is.
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
     Comando("BORRAR");
     EXPECT_TRUE(Lotes().isEmpty());

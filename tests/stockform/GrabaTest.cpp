@@ -390,7 +390,7 @@ TEST_F(GrabaTest, ModeDecidesReservationDeletesAndAuditAction)
     const Caso casos[] = {
         {"changed return of a consumption part is new", "DVPE", "0001", false, true, true, true, "A"},
         {"branch that is not the book's default", "VS", "0002", true, false, true, false, "A"},
-        {"no mode flag: nothing happens", "VS", "0001", false, false, false, false, nullptr},
+        {"no mode flag: refused and said, nothing stored", "VS", "0001", false, false, false, false, nullptr},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -402,13 +402,23 @@ TEST_F(GrabaTest, ModeDecidesReservationDeletesAndAuditAction)
         f->lEsModificacion = c.modificacion;
         f->lEsBaja = false;
         f->lHayError = false;
+        ops->clear();
+        if (!c.alta && !c.modificacion)
+            ops->answerMsg(ui::vbOK);
 
         f->ActualizarDatos();
 
         EXPECT_EQ(Lotes().size(), c.hayLote ? 1 : 0);
         if (!c.hayLote) {
+            // Neither new nor called up: the save stores nothing, and says
+            // so rather than passing for a save.
             EXPECT_FALSE(f->lEsAlta);
-            EXPECT_FALSE(f->lHayError);
+            EXPECT_TRUE(f->lHayError);
+            EXPECT_EQ(ops->prompts(),
+                      QStringList{L("No se grabó el comprobante VS 0001-00000005-X: no es uno nuevo ni uno llamado "
+                                    "para modificarlo. Use \"Nuevo\" o llame con Enter el comprobante que quiere "
+                                    "grabar.")});
+            EXPECT_EQ(Filas(L("SELECT COUNT(*) FROM V_MV_STOCK")), QStringList{L("0")});
             continue;
         }
         EXPECT_FALSE(Lotes()[0].contains(L("DELETE")));

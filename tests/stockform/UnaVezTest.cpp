@@ -66,6 +66,8 @@ TEST_F(UnaVezTest, AFunctionKeyRunsItsCommandOnceWhereverTheFocusIs)
         {"grid editor", [&] { return f->txtEdit2; }, Qt::Key_F8, "CANCELAR",
          "¿Realmente desea abandonar la carga de datos?"},
     };
+    // A voucher called up: "Borrar" asks only over such a one.
+    Llamado();
     f->chkMarca->setChecked(true);
     f->chkMarca_Click();
     for (const Caso &c : casos) {

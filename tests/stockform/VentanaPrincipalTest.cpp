@@ -3,7 +3,7 @@
 // types, and the window's unload ends the program; a count, a transfer
 // taken whole with "Cargar", an adjustment and the return of a consumption
 // part saved from their own modes, the stored rows and balances read back.
-#include "MvStockFixture.h"
+#include "ReadmeStockFixture.h"
 
 #include "support/EmbeddedDb.h"
 #include "support/LineasReadme.h"
@@ -93,82 +93,10 @@ const std::map<QString, Modo> &Modos()
     return m;
 }
 
-class VentanaPrincipalTest : public testsupport::PanolTest {
+class VentanaPrincipalTest : public ReadmeStockTest {
 protected:
-    void SetUp() override
-    {
-        PanolTest::SetUp();
-        db_ = std::make_unique<testsupport::EmbeddedDb>(testsupport::EmbeddedDb::Options{.demo = true, .extraSql = L(kSitio)});
-        lineas_ = testsupport::LineasPanolStock();
-    }
-    void TearDown() override
-    {
-        w_.reset();
-        ModGlobal::setLineaComando(QString());
-        ResetDatabaseObjects();
-        db_.reset();
-        PanolTest::TearDown();
-    }
+    QString Sitio() const override { return L(kSitio); }
 
-    // The README's line of a mode word.
-    QString Linea(const QString &modo) const
-    {
-        for (const QString &l : lineas_)
-            if (l != L("/?") && testsupport::ModoDeLinea(l) == modo)
-                return l;
-        ADD_FAILURE() << "the README gives no line for the mode word '" << modo.toStdString() << "'";
-        return QString();
-    }
-
-    // The program started with the line: nothing opened before, the window
-    // loaded as the main window (no opener), shown and active.
-    FrmMvStockPrueba &Arranca(const QString &linea)
-    {
-        w_.reset();
-        ResetDatabaseObjects();
-        ModGlobal::gParametroAdicional.clear();
-        ModGlobal::gUsuarioSistema.clear();
-        ModGlobal::setLineaComando(linea);
-        w_ = std::make_unique<FrmMvStockPrueba>();
-        w_->Form_Load();
-        w_->resize(1000, 700);
-        w_->show();
-        QApplication::setActiveWindow(w_.get());
-        testsupport::VaciaCola();
-        return *w_;
-    }
-
-    // The toolbar's "Cerrar": the unload ends the program, with status 0.
-    int Cierra()
-    {
-        QString clave = L("CERRAR");
-        try {
-            w_->Toolvex1_Event9(clave);
-        } catch (const app::Ended &e) {
-            return e.code;
-        }
-        return -1;
-    }
-
-    // The rows of a query on a connection of the test's own, values joined by "|".
-    QStringList Filas(const QString &sql) const
-    {
-        auto cnn = db_->Open();
-        QStringList out;
-        auto rs = cnn->Execute(sql);
-        for (; rs && rs->State() == ado::adStateOpen && !rs->EOF_(); rs->MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs->Fields().Count(); ++i)
-                v << rs->Fields().Item(i).Value.toString();
-            out << v.join(L("|"));
-        }
-        return out;
-    }
-    QString Uno(const QString &sql) const
-    {
-        const QStringList f = Filas(sql);
-        return f.isEmpty() ? QString() : f.front();
-    }
     // A balance as the plain sum of its live rows.
     double Suma(const char *deposito, const char *articulo) const
     {
@@ -183,14 +111,6 @@ protected:
     void MueveTipos(const QString &codigos, const char *sistema) const
     {
         db_->Open()->Execute(L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), codigos));
-    }
-
-    static QStringList Tipos(const FrmMvStock &f)
-    {
-        QStringList out;
-        for (int i = 0; i < f.CmbLista->count(); ++i)
-            out << f.CmbLista->itemText(i).right(4).trimmed();
-        return out;
     }
 
     // "Nuevo", then the type picked in the list.
@@ -218,54 +138,6 @@ protected:
         testsupport::VaciaCola();
         testsupport::PostaTexto(letra, id.mid(12, 1) + L("\r"));
     }
-    // A header box typed into on the shown window, confirmed with Enter.
-    void Campo(const char *campo, const QString &texto)
-    {
-        QLineEdit *caja = w_->Campo(L(campo));
-        ASSERT_NE(caja, nullptr) << campo;
-        caja->setFocus();
-        caja->selectAll();
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(caja, texto + L("\r"));
-        ASSERT_FALSE(w_->lHayError) << campo << ": " << ops->prompts().join(L(" | ")).toStdString();
-    }
-    // Keys queued for the window while the grid holds the focus on a cell.
-    void EnGrilla(int fila, int col, const QString &texto)
-    {
-        vb::MSFlexGrid *g = w_->MSFlexGrid2;
-        if (g->Rows() <= fila + 1)
-            g->SetRows(fila + 2);
-        g->SetRowCol(fila, col);
-        g->setFocus();
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(g, texto);
-        ASSERT_FALSE(w_->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    }
-    // F2 on the window, the save confirmed and no load witness printed; the
-    // number it was given when it was told (`otroNumero`: the number shown
-    // was taken, the box that tells the one given is answered).
-    QString Graba(bool otroNumero = false)
-    {
-        const qsizetype antes = ops->prompts().size();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-        if (otroNumero)
-            ops->answerMsg(ui::vbOK);
-        testsupport::PostaTecla(w_.get(), Qt::Key_F2);
-        testsupport::VaciaCola();
-        const QStringList vistas = ops->prompts().mid(antes);
-        EXPECT_EQ(vistas.size(), otroNumero ? 3 : 2) << vistas.join(L(" | ")).toStdString();
-        EXPECT_TRUE(vistas.value(0).startsWith(L("Total de Items:"))) << vistas.join(L(" | ")).toStdString();
-        EXPECT_EQ(vistas.value(1), L("Desea Imprimir un Testigo de Cargas??"));
-        EXPECT_FALSE(w_->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-        for (const QString &p : ops->prompts())
-            if (p.startsWith(L("El numero asignado es: ")))
-                return p.mid(23).trimmed();
-        return QString();
-    }
-
-    std::unique_ptr<testsupport::EmbeddedDb> db_;
-    std::unique_ptr<FrmMvStockPrueba> w_;
-    QStringList lineas_;
 };
 
 // Every line the README gives: the log-in is the line's, the list offers the
