@@ -549,6 +549,11 @@ public:
     bool Prepara(bool &HayError);
     bool Concuerda(bool &HayError);
     void Pasadas(bool &HayError);
+    // A count's moment by the plan its lines were reckoned with, read once.
+    std::optional<consumoconteo::Momento> momento;
+    const consumoconteo::Momento &MomentoDelConteo();
+    // The grid lines in the order their rows are written.
+    std::vector<int> LineasEnOrden();
     bool Linea(bool &HayError);
     void Entrada(bool &sigue, bool &descartada);
     bool Escribe(bool &HayError, bool primeraDeLaLinea);
@@ -812,15 +817,49 @@ bool Posteo::Directo(bool &HayError)
 void Posteo::Pasadas(bool &HayError)
 {
     tenencias.emplace(TC, SucNroLetra);
+    const std::vector<int> lineas = LineasEnOrden();
     for (pasada = 1; pasada <= pasadas; ++pasada) {
         if (EsTransferencia)
             signo = pasada == 1 ? -1 : 1;
         if (ordenProduccion)
             signo = pasada == 1 ? 1 : -1;
-        for (fila = 1; fila <= g_.Rows() - 1; ++fila)
+        for (const int linea : lineas) {
+            fila = linea;
             if (!Linea(HayError))
                 return;
+        }
     }
+}
+
+const consumoconteo::Momento &Posteo::MomentoDelConteo()
+{
+    if (!momento)
+        momento.emplace(cls_.PlanDelConteo ? cls_.PlanDelConteo->filas : std::vector<consumoconteo::Fila>{},
+                        [&](int linea) {
+                            const QString deposito = vb::Trim(g_.TextMatrix(linea, LineaArticulo::IdDepositoArt));
+                            return consumoconteo::SaldoDelKit{
+                                vb::Trim(CodigoPlano(vb::Trim(g_.TextMatrix(linea, LineaArticulo::IdArticulo)), 25)),
+                                Plano(deposito.isEmpty() ? *IdDeposito : deposito),
+                                BriscaNet2::Funciones().QuitaCaracteres(
+                                    vb::Trim(g_.TextMatrix(linea, LineaArticulo::Ancho)), QStringLiteral("'"))};
+                        });
+    return *momento;
+}
+
+std::vector<int> Posteo::LineasEnOrden()
+{
+    std::vector<int> lineas;
+    for (int linea = 1; linea <= g_.Rows() - 1; ++linea)
+        lineas.push_back(linea);
+    // A count's typed kits are written first, by their turn, so their rows'
+    // places stand before every typed line's (see
+    // stock/Stock_ConsumoDelConteo.h).
+    if (cls_.PlanDelConteo && pasadas == 1) {
+        const consumoconteo::Momento &m = MomentoDelConteo();
+        const auto turno = [&](int linea) { return m.EsKit(linea) ? m.Turno(linea) : std::numeric_limits<int>::max(); };
+        std::stable_sort(lineas.begin(), lineas.end(), [&](int a, int b) { return turno(a) < turno(b); });
+    }
+    return lineas;
 }
 
 // The automatic lot is read before the caller's batch runs, so two receipts
@@ -1727,7 +1766,9 @@ bool Posteo::PlaneaInsumos(bool &HayError)
     auto &fn = BriscaNet2::Funciones();
     auto &c = consumo;
     c.lineas.clear();
-    for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
+    // The inputs' rows follow their lines' order.
+    for (const int enOrden : LineasEnOrden()) {
+        fila = enOrden;
         bool toma = false;
         Paso([&] {
             toma = Q(LineaArticulo::Cantidad) != 0 && !C(LineaArticulo::IdArticulo).isEmpty();
@@ -1861,10 +1902,11 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                     l.necesidades.erase(l.necesidades.begin() + std::ptrdiff_t(k));
         }
         // A place in time: a called-up line's place, else a line typed at
-        // its own rows, after every stored one, in grid order.
+        // its own rows, after every stored one, by its turn in the save's
+        // moment (the typed kits first).
         using Orden = std::tuple<bool, double, int>;
-        const auto orden = [](const std::optional<double> &lugar, int linea) {
-            return Orden{!lugar, lugar.value_or(0), linea};
+        const auto orden = [&](const std::optional<double> &lugar, int linea) {
+            return Orden{!lugar, lugar.value_or(0), lugar ? linea : MomentoDelConteo().Turno(linea)};
         };
         std::vector<std::pair<Orden, size_t>> kits;
         for (size_t m = 0; m < c.lineas.size(); ++m) {

@@ -1,17 +1,19 @@
 // Counts that hold a kit beside its inputs, typed on the window: a kit
 // counted fewer gives up its inputs, counted more brings them back, and
-// those rows stand at the kit line's place. A line of an input counts what
-// stands at its own place: below the kit, once the kit's consumption is
-// taken; above it, before. So every balance ends as a person replays the
-// count line by line, each line called up shows what was typed, the count
-// saved again unchanged keeps its rows, and corrected on a later day (an
-// exit between, a line retyped, a line added) it moves by the correction
-// only. No lot goes below zero and every balance is the plain sum of its
-// rows.
+// those rows stand at the kit line's place. The lines typed in one save are
+// one moment: its kits move their inputs first, whatever line was typed
+// first, and every other line counts what stands once they have; a line
+// typed on a later day counts what stands that day. So every balance ends
+// as a person replays the count moment by moment, each line called up
+// shows what was typed, the count saved again unchanged keeps its rows,
+// and corrected on a later day (an exit between, a line retyped, a line
+// added) it moves by the correction only. No lot goes below zero and every
+// balance is the plain sum of its rows.
 #include "LotesAnuladosFixture.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -50,8 +52,20 @@ INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad
             for (const QString &insumo : receta->second)
                 libro[insumo] += diferencia;
     }
+    // The lines typed in one save, in the order they were typed: one
+    // moment, its kits first (by their code), then the others as typed.
+    static std::vector<std::pair<QString, double>> Momento(std::vector<std::pair<QString, double>> lineas)
+    {
+        std::stable_sort(lineas.begin(), lineas.end(), [](const auto &a, const auto &b) {
+            const bool kitA = Recetas().count(a.first) > 0, kitB = Recetas().count(b.first) > 0;
+            return kitA != kitB ? kitA : kitA && a.first < b.first;
+        });
+        return lineas;
+    }
 
-    void Existencias(const Libro &libro)
+    // The books: each balance of `libro` (the paint in its lot L1), and the
+    // paint's second lot L2 holding `enL2` where it is above 0.
+    void Existencias(const Libro &libro, double enL2 = 0)
     {
         Ejecuta(L("DELETE FROM V_MV_STOCK"));
         Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
@@ -60,17 +74,22 @@ INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad
                       "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', %2, 'UN', '   1', %3, %3, 'UN')")
                         .arg(articulo, articulo == L("LOTE") ? L("'L1'") : L("NULL"))
                         .arg(q, 0, 'g', 15));
+        if (enL2 > 0)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'LOTE', 'L2', 'UN', '   1', %1, %1, "
+                      "'UN')")
+                        .arg(enL2, 0, 'g', 15));
     }
 
-    // A count line of `articulo` (the paint in its lot L1), its figure typed
-    // into the first free line of the window's grid.
-    void LineaContada(const QString &articulo, double contado)
+    // A count line of `articulo` (the paint in its lot `lote`), its figure
+    // typed into the first free line of the window's grid.
+    void LineaContada(const QString &articulo, double contado, const QString &lote = QStringLiteral("L1"))
     {
         const int fila = LineaLibre();
         Linea l{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
         if (articulo == L("LOTE"))
-            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")},  {43, L("UN")},
-                 {21, L("0")},   {22, L("-1")},     {23, L("|L1|")}, {24, L("||")}};
+            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")},           {43, L("UN")},
+                 {21, L("0")},   {22, L("-1")},     {23, L("|") + lote + L("|")}, {24, L("||")}};
         for (auto it = l.begin(); it != l.end(); ++it)
             f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
         ops->answerModal(QDialog::Rejected);
@@ -164,7 +183,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         {"kit fewer above its input by lot", {{KIT, 98}, {PINTURA, 7}}, KIT, 97, TUERCA, 290},
         {"kit fewer above a plain input", {{KIT, 98}, {TUERCA, 299}}, KIT, 96, PINTURA, 2},
         {"kit more above its input by lot", {{KIT, 103}, {PINTURA, 7}}, KIT, 101, QString(), 0},
-        {"the input above the kit", {{PINTURA, 7}, {KIT, 98}}, KIT, 96, TUERCA, 280},
+        {"the input above the kit, counted after it all the same", {{PINTURA, 7}, {KIT, 98}}, KIT, 96, TUERCA, 280},
         {"two kits sharing the input above it", {{KIT, 98}, {KITB, 49}, {PINTURA, 7}}, KITB, 52, QString(), 0},
         {"the input between two kits", {{KIT, 98}, {PINTURA, 7}, {KITB, 47}}, PINTURA, 9, QString(), 0},
         {"a kit fewer above both its inputs", {{KIT, 97}, {TUERCA, 299}, {PINTURA, 4}}, TUERCA, 301, QString(), 0},
@@ -177,7 +196,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         ASSERT_FALSE(HasFatalFailure());
         Libro libro = inicial;
         std::map<QString, double> contados;
-        for (const auto &[articulo, contado] : caso.lineas) {
+        for (const auto &[articulo, contado] : Momento(caso.lineas)) {
             Cuenta(libro, articulo, contado);
             contados[articulo] = contado;
         }
@@ -205,7 +224,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         // Replayed: the count's lines at their places, the exit, then the
         // line typed on the later day.
         libro = inicial;
-        for (const auto &[articulo, contado] : caso.lineas)
+        for (const auto &[articulo, contado] : Momento(caso.lineas))
             Cuenta(libro, articulo, contados[articulo]);
         libro[PINTURA] -= 1;
         libro[TUERCA] -= 1;
@@ -216,6 +235,119 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         Comprueba(libro, "corrected");
         MuestraLoContado(L("00000002"), contados, "corrected, called up");
         EXPECT_EQ(Anula("VS", "00000003"), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A count line of a table of cases: the article, the paint's lot where it
+// is the paint, and the figure typed.
+struct Contada {
+    QString articulo, lote;
+    double contado;
+};
+
+struct CasoDeMomento {
+    const char *nombre;
+    double enL2;  // the paint's second lot in the books (0: none)
+    std::vector<Contada> lineas;
+};
+
+// A count is one moment: its kits give up or bring back their inputs and
+// every line counts what stands once they have, whatever line a person
+// typed first. Each order of the lines stores the same rows, each counted
+// balance ends at the figure counted, the kits' paint comes from the lots
+// in their order whoever counted it, and every order called up shows what
+// was typed and saved again unchanged keeps its rows.
+TEST_F(ConteoDeKitsTest, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
+{
+    const QString KIT = L("KIT"), KITB = L("KITB"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+    const Libro inicial{{KIT, 100}, {KITB, 50}, {PINTURA, 8}, {TUERCA, 300}};
+    const std::vector<CasoDeMomento> casos = {
+        {"kits fewer, their paint counted short", 0, {{KIT, {}, 98}, {PINTURA, L("L1"), 1}}},
+        {"kits fewer, a second lot nobody counted", 5, {{KIT, {}, 98}, {PINTURA, L("L1"), 1}}},
+        {"kits more, their paint counted over", 0, {{KIT, {}, 103}, {PINTURA, L("L1"), 10}}},
+        {"kits more and fewer beside the paint and the nuts",
+         5,
+         {{KIT, {}, 98}, {KITB, {}, 52}, {PINTURA, L("L1"), 3}, {TUERCA, {}, 299}}},
+        {"two kits fewer than the first lot holds, the second lot counted", 5,
+         {{KITB, {}, 45}, {PINTURA, L("L2"), 2}, {KIT, {}, 97}}},
+        {"a kit fewer beside its nuts counted over", 0, {{TUERCA, {}, 310}, {KIT, {}, 96}}},
+    };
+    const auto filas = [&] {
+        return Filas(L("SELECT TC, IdArticulo, IFNULL(NroLote, ''), IFNULL(ControladoPor, ''), Cantidad, CantidadUD, "
+                       "Anulado FROM V_MV_STOCK WHERE TC <> 'AJP' ORDER BY TC, IdArticulo, NroLote, ControladoPor, "
+                       "Cantidad"));
+    };
+    for (const CasoDeMomento &caso : casos) {
+        std::vector<size_t> orden(caso.lineas.size());
+        for (size_t k = 0; k < orden.size(); ++k)
+            orden[k] = k;
+        std::optional<QStringList> primeras;
+        do {
+            std::string nombre = caso.nombre;
+            nombre += ", typed";
+            for (size_t k : orden)
+                nombre += " " + caso.lineas[k].articulo.toStdString() + " " +
+                          std::to_string(int(caso.lineas[k].contado));
+            SCOPED_TRACE(nombre);
+            Existencias(inicial, caso.enL2);
+            ops->clear();
+            EnBlanco("SI", L("00000002"), {});
+            f->lEsAlta = true;
+            f->DetalleOn(true);
+            MuestraVentana();
+            for (size_t k : orden) {
+                LineaContada(caso.lineas[k].articulo, caso.lineas[k].contado,
+                             caso.lineas[k].lote.isEmpty() ? L("L1") : caso.lineas[k].lote);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            Texto("FECHA", L("12/12/2026"));
+            Graba();
+            ASSERT_FALSE(HasFatalFailure());
+            const QStringList guardadas = filas();
+            if (!primeras)
+                primeras = guardadas;
+            EXPECT_EQ(guardadas, *primeras);
+
+            // Every balance counted is what was counted; the kits moved
+            // the nuts nobody counted; the paint's lots add up to it and
+            // none is below zero.
+            std::map<QString, double> contados;
+            double kits = 0;
+            for (const Contada &c : caso.lineas) {
+                contados[c.articulo + c.lote] = c.contado;
+                if (c.articulo == KIT)
+                    kits += c.contado - inicial.at(c.articulo);
+            }
+            for (const Contada &c : caso.lineas) {
+                const QByteArray a = c.articulo.toUtf8(), lote = c.lote.toUtf8();
+                EXPECT_NEAR(c.lote.isEmpty() ? Total(a.constData()) : Lote(a.constData(), lote.constData()), c.contado,
+                            1e-9)
+                    << a.constData() << " " << lote.constData();
+            }
+            if (!contados.count(TUERCA))
+                EXPECT_NEAR(Total("TUERCA"), inicial.at(TUERCA) + kits, 1e-9);
+            EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9);
+            EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < -0.00001")),
+                      QStringList());
+            if (caso.enL2 > 0 && !contados.count(PINTURA + L("L2")) && contados.count(PINTURA + L("L1")))
+                EXPECT_NEAR(Lote("LOTE", "L2"), caso.enL2, 1e-9) << "a lot nobody counted";
+
+            // Called up, each line shows what was typed; saved again
+            // unchanged, nothing moves.
+            Llama("SI", "00000002");
+            for (const Contada &c : caso.lineas) {
+                const int fila = LineaDe(c.articulo);
+                ASSERT_GT(fila, 0) << c.articulo.toStdString();
+                EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(c.contado)) << c.articulo.toStdString();
+            }
+            Graba();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(filas(), guardadas) << "saved again unchanged";
+        } while (std::next_permutation(orden.begin(), orden.end()) && !HasFailure());
     }
 }
 
@@ -330,10 +462,12 @@ TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
                 const double contado = std::max(0.0, libro[articulo] + entre(-3, 3));
                 lineas.push_back({articulo, contado});
                 contados[articulo] = contado;
-                lugares[articulo] = ++reloj;
                 Cuenta(libro, articulo, contado);
                 momento += ", " + articulo.toStdString() + " " + std::to_string(int(contado));
             }
+            // One moment: its kits stand first.
+            for (const auto &linea : Momento(lineas))
+                lugares[linea.first] = ++reloj;
             momento = "new count " + numero.toStdString() + momento;
             ConteoNuevo(numero, lineas, L("13/12/2026"));
             ASSERT_FALSE(HasFatalFailure()) << momento;
