@@ -43,6 +43,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -568,7 +569,16 @@ public:
     std::optional<bool> guardaLugares;
     QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
     std::optional<double> LugarLlevado(bool consumo);
-    void AnotaLugar(const QString &tc, const QString &numero, bool consumo);
+    // A count's consumption row of the current line, of input `insumo` at
+    // its lot, serial and position (blank input: the line's first), written
+    // where the count's stored consumption of that line stood.
+    std::optional<double> LugarDelConsumo(const QString &insumo = QString(), const QString &lote = QString(),
+                                          const QString &serie = QString(), const QString &posicion = QString());
+    // The count's stored consumption an earlier build wrote at its own rows,
+    // read once (none elsewhere).
+    std::optional<std::vector<filasguardadas::Fila>> consumoSinLinea;
+    void AnotaLugar(const QString &tc, const QString &numero, bool consumo,
+                    const lotesinsumos::Parte *parte = nullptr);
     bool LugaresDeLosComprobantes(bool &HayError);
 
     // Consumption of production inputs: planned after the passes, before
@@ -1446,9 +1456,53 @@ std::optional<double> Posteo::LugarLlevado(bool consumo)
                : std::optional<double>();
 }
 
+// This build writes a kit line's consumption at the line's place. An
+// earlier build wrote a count's consumption at rows of its own, after the
+// count's lines, and read the count's lines without it: a kit line called
+// up keeps its consumption there, each row where the stored row of its
+// input (lot, serial and position first) stood, so the count's other lines
+// read what they read and a save that changes nothing moves nothing.
+std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QString &lote, const QString &serie,
+                                              const QString &posicion)
+{
+    const std::optional<double> lugar = LugarLlevado(true);
+    if (!lugar || !cls_.PlanDelConteo)
+        return lugar;
+    if (!consumoSinLinea) {
+        consumoSinLinea.emplace();
+        // The places of the count's own rows: consumption standing at one of
+        // them is a line's, as this build writes it.
+        QSet<double> deLineas;
+        for (const filasguardadas::Fila &f : filasguardadas::DelComprobante(TC, SucNroLetra))
+            deLineas.insert(f.lugar);
+        for (filasguardadas::Fila &f :
+             filasguardadas::Lee(gBaseDatos(),
+                                 QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
+                                     QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
+                                     QStringLiteral("' AND TC = 'PE'"),
+                                 true))
+            if (!deLineas.contains(f.lugar))
+                consumoSinLinea->push_back(std::move(f));
+    }
+    if (consumoSinLinea->empty())
+        return lugar;
+    const QString articulo = vb::Trim(CodigoPlano(vb::Trim(insumo), 25));
+    std::optional<double> mismo, delInsumo, cualquiera;
+    for (const filasguardadas::Fila &f : *consumoSinLinea) {
+        const auto menor = [&](std::optional<double> &m) { m = std::min(m.value_or(f.lugar), f.lugar); };
+        menor(cualquiera);
+        if (articulo.isEmpty() || !Igual(f.articulo, articulo))
+            continue;
+        menor(delInsumo);
+        if (Igual(f.lote, vb::Trim(lote)) && Igual(f.serie, vb::Trim(serie)) && Igual(f.posicion, vb::Trim(posicion)))
+            menor(mismo);
+    }
+    return mismo ? mismo : delInsumo ? delInsumo : cualquiera;
+}
+
 // The place the row just built of voucher `tc` / `numero` carries, noted
 // by its sequence for the statements after the voucher's rows.
-void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
+void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo, const lotesinsumos::Parte *parte)
 {
     if (SignoRemota == 1)
         return;
@@ -1456,7 +1510,10 @@ void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
         guardaLugares = lugaresllevados::Guardados(gBaseDatos());
     if (!*guardaLugares)
         return;
-    if (const std::optional<double> lugar = LugarLlevado(consumo))
+    if (const std::optional<double> lugar =
+            consumo ? LugarDelConsumo(this->consumo.codigoInsumo, parte ? parte->lote : QString(),
+                                      parte ? parte->serie : QString(), parte ? parte->posicion : QString())
+                    : LugarLlevado(false))
         llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar, QString()});
     else if (consumo && !EsTransferencia && secuenciaDeLinea.contains(fila))
         // A line written as a new movement stands at its first row's ID:
@@ -1912,7 +1969,7 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         for (size_t m = 0; m < c.lineas.size(); ++m) {
             Consumo::Linea &l = c.lineas[m];
             fila = l.fila;
-            kits.push_back({conteo ? orden(LugarLlevado(true), l.fila) : Orden{}, m});
+            kits.push_back({conteo ? orden(LugarDelConsumo(), l.fila) : Orden{}, m});
         }
         std::vector<std::pair<Orden, size_t>> llegan;
         if (conteo) {
@@ -2012,8 +2069,8 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         std::vector<consumoconteo::Fila> plan;
         for (const saldosquedeja::Fila &f : filas) {
             fila = f.linea;
-            plan.push_back({f.linea, LugarLlevado(true), f.articulo, vb::Trim(f.deposito), f.lote, f.serie, f.posicion,
-                            f.cantidad});
+            plan.push_back({f.linea, LugarDelConsumo(f.articulo, f.lote, f.serie, f.posicion), f.articulo,
+                            vb::Trim(f.deposito), f.lote, f.serie, f.posicion, f.cantidad});
         }
         consumoconteo::Plan &reckonado = *cls_.PlanDelConteo;
         if (plan != reckonado.filas || rechazo) {
@@ -2237,7 +2294,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
-        AnotaLugar(QStringLiteral("PE"), c.numero, true);
+        AnotaLugar(QStringLiteral("PE"), c.numero, true, lote);
         escrita = Emite(sql, HayError);
     });
     return escrita;

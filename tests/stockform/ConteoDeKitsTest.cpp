@@ -351,6 +351,75 @@ TEST_F(ConteoDeKitsTest, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
     }
 }
 
+// A count an earlier build stored, KIT 98 typed above the paint's lot L1
+// counted 7, as that build left it: the paint's row reckoned without the
+// kit's consumption (-1 of 8), the consumption written after the count's
+// rows. The build at a53961c left the consumption at its own rows; the
+// one at 54fb3f7 placed it at the kit line's row. A week later a count of
+// L1 finds 4. The old count called up shows what that build's rows say,
+// and saved here unchanged keeps every row where it was: the paint moves
+// not, and the later count still shows 4.
+TEST_F(ConteoDeKitsTest, AnEarlierBuildsCountOfAKitAboveItsLotInputSavedUnchangedKeepsEveryRow)
+{
+    struct Caso {
+        const char *nombre;
+        bool consumoEnElKit;  // its consumption placed at the kit line's row
+        double muestra;       // what the paint's line shows called up
+    };
+    int base = 0;  // each case's rows under IDs of their own
+    for (const Caso &caso : {Caso{"a53961c", false, 7}, Caso{"54fb3f7", true, 5}}) {
+        SCOPED_TRACE(caso.nombre);
+        base += 100;
+        Existencias({{L("KIT"), 100}, {L("KITB"), 50}, {L("LOTE"), 8}, {L("TUERCA"), 300}});
+        const auto fila = [](int id, const char *tc, const char *numero, const char *articulo, const char *lote,
+                             double q, const char *origen) {
+            return L("INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, Secuencia, Fecha, IdArticulo, NroLote, IdUnidad, "
+                     "IdDeposito, Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Tc_Origen, IdComprobante_Origen, "
+                     "ControladoPor) VALUES (%1, '%2', '%3', %4, '2026-12-05 00:00:00', '%5', %6, 'UN', '   1', %7, %7, "
+                     "'UN', '   1', %8, %9, %10)")
+                .arg(id)
+                .arg(L(tc), L(numero))
+                .arg(id % 100 - 2)
+                .arg(L(articulo), *lote ? L("'") + L(lote) + L("'") : L("NULL"))
+                .arg(q)
+                .arg(*origen ? L("'SI'") : L("NULL"), *origen ? L("'") + L(origen) + L("'") : L("NULL"),
+                     *origen ? L("'KIT'") : L("NULL"));
+        };
+        Ejecuta(fila(base + 3, "SI", "000100000002X", "KIT", "", -2, ""));
+        Ejecuta(fila(base + 4, "SI", "000100000002X", "LOTE", "L1", -1, ""));
+        Ejecuta(fila(base + 5, "PE", "000100000001X", "LOTE", "L1", -2, "000100000002X"));
+        Ejecuta(fila(base + 6, "PE", "000100000001X", "TUERCA", "", -2, "000100000002X"));
+        if (caso.consumoEnElKit)
+            Ejecuta(L("INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (%1, %3), (%2, %3)").arg(base + 5).arg(base + 6).arg(base + 3));
+        ASSERT_NEAR(Lote("LOTE", "L1"), 5, 1e-9);
+
+        ConteoNuevo(L("00000003"), {{L("LOTE"), 4}}, L("12/12/2026"));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NEAR(Lote("LOTE", "L1"), 4, 1e-9);
+        const QStringList antes = Todas();
+        const QStringList lugares =
+            Filas(L("SELECT m.TC, m.IdArticulo, m.Cantidad, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                    "STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC IN ('SI', 'PE') ORDER BY 4, m.TC, m.IdArticulo"));
+
+        Llama("SI", "00000002");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("KIT")), 8), L("98"));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("LOTE")), 8), QString::number(caso.muestra));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Todas(), antes);
+        EXPECT_NEAR(Lote("LOTE", "L1"), 4, 1e-9);
+        EXPECT_NEAR(Total("TUERCA"), 298, 1e-9);
+        // Each row stands where it stood: the rows written again at the
+        // places of the rows they replace.
+        EXPECT_EQ(Filas(L("SELECT m.TC, m.IdArticulo, m.Cantidad, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                          "STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC IN ('SI', 'PE') ORDER BY 4, m.TC, m.IdArticulo")),
+                  lugares);
+        MuestraLoContado(L("00000003"), {{L("LOTE"), 4}}, "the later count");
+        Llama("SI", "00000002");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("LOTE")), 8), QString::number(caso.muestra));
+    }
+}
+
 } // namespace
 
 namespace {
