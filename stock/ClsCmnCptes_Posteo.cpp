@@ -1520,9 +1520,7 @@ void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo, 
         // its inputs' rows stand there too, so a later save knows them as
         // that line's.
         llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back(
-            {double(secuencia), 0,
-             filasguardadas::Condicion(TC, SucNroLetra) + QStringLiteral(" AND Secuencia = ") +
-                 QString::number(secuenciaDeLinea.value(fila), 'g', 9)});
+            {double(secuencia), 0, filasguardadas::Condicion(TC, SucNroLetra), secuenciaDeLinea.value(fila)});
 }
 
 // After the rows, each carries its place, and each voucher written stands
