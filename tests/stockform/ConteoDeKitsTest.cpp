@@ -255,13 +255,98 @@ struct CasoDeMomento {
     std::vector<Contada> lineas;
 };
 
+// A count typed in one order after another on the same books: each order
+// checked as it is saved, its rows compared with the first order's.
+class ConteoDeUnMomento : public ConteoDeKitsTest {
+protected:
+    QStringList Filas_()
+    {
+        return Filas(L("SELECT TC, IdArticulo, IFNULL(NroLote, ''), IFNULL(ControladoPor, ''), Cantidad, CantidadUD, "
+                       "Anulado FROM V_MV_STOCK WHERE TC <> 'AJP' ORDER BY TC, IdArticulo, NroLote, ControladoPor, "
+                       "Cantidad"));
+    }
+    // The books `inicial` (and L2 as the case has it), the case's lines
+    // typed in `orden` and saved. Each balance counted is what was
+    // counted; the kits moved the nuts nobody counted; the paint's lots add
+    // up to it and none is below zero; a lot nobody counted beside a
+    // counted one is as it was. Called up, each line shows what was typed;
+    // saved again unchanged, nothing moves. The rows stored are those of
+    // the first order typed (`primeras`).
+    void GuardaEnOrden(const Libro &inicial, const CasoDeMomento &caso, const std::vector<size_t> &orden,
+                       std::optional<QStringList> &primeras)
+    {
+        const QString KIT = L("KIT"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+        std::string nombre = caso.nombre;
+        nombre += ", typed";
+        for (size_t k : orden)
+            nombre += " " + caso.lineas[k].articulo.toStdString() + caso.lineas[k].lote.toStdString() + " " +
+                      std::to_string(int(caso.lineas[k].contado));
+        SCOPED_TRACE(nombre);
+        Existencias(inicial, caso.enL2);
+        ops->clear();
+        EnBlanco("SI", L("00000002"), {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        for (size_t k : orden) {
+            LineaContada(caso.lineas[k].articulo, caso.lineas[k].contado,
+                         caso.lineas[k].lote.isEmpty() ? L("L1") : caso.lineas[k].lote);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Texto("FECHA", L("12/12/2026"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList guardadas = Filas_();
+        if (!primeras)
+            primeras = guardadas;
+        EXPECT_EQ(guardadas, *primeras);
+
+        std::map<QString, double> contados;
+        double kits = 0;
+        for (const Contada &c : caso.lineas) {
+            contados[c.articulo + c.lote] = c.contado;
+            if (c.articulo == KIT)
+                kits += c.contado - inicial.at(c.articulo);
+        }
+        for (const Contada &c : caso.lineas) {
+            const QByteArray a = c.articulo.toUtf8(), lote = c.lote.toUtf8();
+            EXPECT_NEAR(c.lote.isEmpty() ? Total(a.constData()) : Lote(a.constData(), lote.constData()), c.contado, 1e-9)
+                << a.constData() << " " << lote.constData();
+        }
+        if (!contados.count(TUERCA))
+            EXPECT_NEAR(Total("TUERCA"), inicial.at(TUERCA) + kits, 1e-9);
+        EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9);
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < -0.00001")),
+                  QStringList());
+        if (caso.enL2 > 0 && !contados.count(PINTURA + L("L2")) && contados.count(PINTURA + L("L1")))
+            EXPECT_NEAR(Lote("LOTE", "L2"), caso.enL2, 1e-9) << "a lot nobody counted";
+
+        // A line that found its balance as it stood stored no row, and is
+        // not called up.
+        Llama("SI", "00000002");
+        for (const Contada &c : caso.lineas) {
+            const int fila = LineaDe(c.articulo);
+            if (fila == 0) {
+                EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'SI' AND IdArticulo = '") + c.articulo + L("'")),
+                          QStringList())
+                    << c.articulo.toStdString();
+                continue;
+            }
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(c.contado)) << c.articulo.toStdString();
+        }
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas_(), guardadas) << "saved again unchanged";
+    }
+};
+
 // A count is one moment: its kits give up or bring back their inputs and
 // every line counts what stands once they have, whatever line a person
 // typed first. Each order of the lines stores the same rows, each counted
 // balance ends at the figure counted, the kits' paint comes from the lots
 // in their order whoever counted it, and every order called up shows what
 // was typed and saved again unchanged keeps its rows.
-TEST_F(ConteoDeKitsTest, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
+TEST_F(ConteoDeUnMomento, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
 {
     const QString KIT = L("KIT"), KITB = L("KITB"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
     const Libro inicial{{KIT, 100}, {KITB, 50}, {PINTURA, 8}, {TUERCA, 300}};
@@ -276,78 +361,54 @@ TEST_F(ConteoDeKitsTest, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
          {{KITB, {}, 45}, {PINTURA, L("L2"), 2}, {KIT, {}, 97}}},
         {"a kit fewer beside its nuts counted over", 0, {{TUERCA, {}, 310}, {KIT, {}, 96}}},
     };
-    const auto filas = [&] {
-        return Filas(L("SELECT TC, IdArticulo, IFNULL(NroLote, ''), IFNULL(ControladoPor, ''), Cantidad, CantidadUD, "
-                       "Anulado FROM V_MV_STOCK WHERE TC <> 'AJP' ORDER BY TC, IdArticulo, NroLote, ControladoPor, "
-                       "Cantidad"));
-    };
     for (const CasoDeMomento &caso : casos) {
         std::vector<size_t> orden(caso.lineas.size());
         for (size_t k = 0; k < orden.size(); ++k)
             orden[k] = k;
         std::optional<QStringList> primeras;
         do {
-            std::string nombre = caso.nombre;
-            nombre += ", typed";
-            for (size_t k : orden)
-                nombre += " " + caso.lineas[k].articulo.toStdString() + " " +
-                          std::to_string(int(caso.lineas[k].contado));
-            SCOPED_TRACE(nombre);
-            Existencias(inicial, caso.enL2);
-            ops->clear();
-            EnBlanco("SI", L("00000002"), {});
-            f->lEsAlta = true;
-            f->DetalleOn(true);
-            MuestraVentana();
-            for (size_t k : orden) {
-                LineaContada(caso.lineas[k].articulo, caso.lineas[k].contado,
-                             caso.lineas[k].lote.isEmpty() ? L("L1") : caso.lineas[k].lote);
-                ASSERT_FALSE(HasFatalFailure());
-            }
-            Texto("FECHA", L("12/12/2026"));
-            Graba();
+            GuardaEnOrden(inicial, caso, orden, primeras);
             ASSERT_FALSE(HasFatalFailure());
-            const QStringList guardadas = filas();
-            if (!primeras)
-                primeras = guardadas;
-            EXPECT_EQ(guardadas, *primeras);
-
-            // Every balance counted is what was counted; the kits moved
-            // the nuts nobody counted; the paint's lots add up to it and
-            // none is below zero.
-            std::map<QString, double> contados;
-            double kits = 0;
-            for (const Contada &c : caso.lineas) {
-                contados[c.articulo + c.lote] = c.contado;
-                if (c.articulo == KIT)
-                    kits += c.contado - inicial.at(c.articulo);
-            }
-            for (const Contada &c : caso.lineas) {
-                const QByteArray a = c.articulo.toUtf8(), lote = c.lote.toUtf8();
-                EXPECT_NEAR(c.lote.isEmpty() ? Total(a.constData()) : Lote(a.constData(), lote.constData()), c.contado,
-                            1e-9)
-                    << a.constData() << " " << lote.constData();
-            }
-            if (!contados.count(TUERCA))
-                EXPECT_NEAR(Total("TUERCA"), inicial.at(TUERCA) + kits, 1e-9);
-            EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9);
-            EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < -0.00001")),
-                      QStringList());
-            if (caso.enL2 > 0 && !contados.count(PINTURA + L("L2")) && contados.count(PINTURA + L("L1")))
-                EXPECT_NEAR(Lote("LOTE", "L2"), caso.enL2, 1e-9) << "a lot nobody counted";
-
-            // Called up, each line shows what was typed; saved again
-            // unchanged, nothing moves.
-            Llama("SI", "00000002");
-            for (const Contada &c : caso.lineas) {
-                const int fila = LineaDe(c.articulo);
-                ASSERT_GT(fila, 0) << c.articulo.toStdString();
-                EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(c.contado)) << c.articulo.toStdString();
-            }
-            Graba();
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(filas(), guardadas) << "saved again unchanged";
         } while (std::next_permutation(orden.begin(), orden.end()) && !HasFailure());
+    }
+}
+
+// Counts drawn at random: two to four of the kits, the paint (in L1 or
+// L2) and the nuts, each counted a few off the books, over books whose
+// first lot and second lot are drawn too, each typed in three orders
+// drawn at random. Every order stores the first one's rows, as the table
+// above checks them.
+TEST_F(ConteoDeUnMomento, CountsDrawnAtRandomStoreTheSameRowsInAnyOrder)
+{
+    const unsigned semilla = SemillaDeConteos(5309);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int vuelta = 0; vuelta < 4 && !HasFailure(); ++vuelta) {
+        const Libro inicial{{L("KIT"), 100}, {L("KITB"), 50}, {L("LOTE"), double(entre(8, 12))}, {L("TUERCA"), 300}};
+        CasoDeMomento caso{"drawn", double(entre(0, 2) * 3), {}};
+        std::vector<Contada> todas{{L("KIT"), {}, 0}, {L("KITB"), {}, 0}, {L("LOTE"), entre(0, 1) ? L("L2") : L("L1"), 0},
+                                   {L("TUERCA"), {}, 0}};
+        std::shuffle(todas.begin(), todas.end(), azar);
+        todas.resize(size_t(entre(2, 4)));
+        for (Contada &c : todas) {
+            const double libro = c.lote == L("L2") ? caso.enL2 : inicial.at(c.articulo);
+            c.contado = std::max(0.0, libro + entre(-4, 4));
+            if (c.lote == L("L2") && caso.enL2 == 0)
+                c.lote = L("L1");
+            if (c.articulo == L("LOTE") && c.lote == L("L1"))
+                c.contado = std::max(0.0, inicial.at(c.articulo) + entre(-4, 4));
+        }
+        caso.lineas = todas;
+        std::optional<QStringList> primeras;
+        std::vector<size_t> orden(caso.lineas.size());
+        for (size_t k = 0; k < orden.size(); ++k)
+            orden[k] = k;
+        for (int vez = 0; vez < 3 && !HasFailure(); ++vez) {
+            std::shuffle(orden.begin(), orden.end(), azar);
+            GuardaEnOrden(inicial, caso, orden, primeras);
+            ASSERT_FALSE(HasFatalFailure());
+        }
     }
 }
 
