@@ -321,8 +321,11 @@ protected:
         if (caso.enL2 > 0 && !contados.count(PINTURA + L("L2")) && contados.count(PINTURA + L("L1")))
             EXPECT_NEAR(Lote("LOTE", "L2"), caso.enL2, 1e-9) << "a lot nobody counted";
 
-        // A line that found its balance as it stood stored no row, and is
-        // not called up.
+        // A count that found the books everywhere stores nothing to call
+        // up; a line that found its balance as it stood stored no row, and
+        // is not called up.
+        if (guardadas.isEmpty())
+            return;
         Llama("SI", "00000002");
         for (const Contada &c : caso.lineas) {
             const int fila = LineaDe(c.articulo);
