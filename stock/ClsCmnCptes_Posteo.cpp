@@ -43,6 +43,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -583,6 +584,11 @@ public:
     bool Prepara(bool &HayError);
     bool Concuerda(bool &HayError);
     void Pasadas(bool &HayError);
+    // A count's moment by the plan its lines were reckoned with, read once.
+    std::optional<consumoconteo::Momento> momento;
+    const consumoconteo::Momento &MomentoDelConteo();
+    // The grid lines in the order their rows are written.
+    std::vector<int> LineasEnOrden();
     bool Linea(bool &HayError);
     void Entrada(bool &sigue, bool &descartada);
     bool Escribe(bool &HayError, bool primeraDeLaLinea);
@@ -597,7 +603,16 @@ public:
     std::optional<bool> guardaLugares;
     QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
     std::optional<double> LugarLlevado(bool consumo);
-    void AnotaLugar(const QString &tc, const QString &numero, bool consumo);
+    // A count's consumption row of the current line, of input `insumo` at
+    // its lot, serial and position (blank input: the line's first), written
+    // where the count's stored consumption of that line stood.
+    std::optional<double> LugarDelConsumo(const QString &insumo = QString(), const QString &lote = QString(),
+                                          const QString &serie = QString(), const QString &posicion = QString());
+    // The count's stored consumption an earlier build wrote at its own rows,
+    // read once (none elsewhere).
+    std::optional<std::vector<filasguardadas::Fila>> consumoSinLinea;
+    void AnotaLugar(const QString &tc, const QString &numero, bool consumo,
+                    const lotesinsumos::Parte *parte = nullptr);
     bool LugaresDeLosComprobantes(bool &HayError);
 
     // Consumption of production inputs: planned after the passes, before
@@ -848,15 +863,49 @@ bool Posteo::Directo(bool &HayError)
 void Posteo::Pasadas(bool &HayError)
 {
     tenencias.emplace(TC, SucNroLetra);
+    const std::vector<int> lineas = LineasEnOrden();
     for (pasada = 1; pasada <= pasadas; ++pasada) {
         if (EsTransferencia)
             signo = pasada == 1 ? -1 : 1;
         if (ordenProduccion)
             signo = pasada == 1 ? 1 : -1;
-        for (fila = 1; fila <= g_.Rows() - 1; ++fila)
+        for (const int linea : lineas) {
+            fila = linea;
             if (!Linea(HayError))
                 return;
+        }
     }
+}
+
+const consumoconteo::Momento &Posteo::MomentoDelConteo()
+{
+    if (!momento)
+        momento.emplace(cls_.PlanDelConteo ? cls_.PlanDelConteo->filas : std::vector<consumoconteo::Fila>{},
+                        [&](int linea) {
+                            const QString deposito = vb::Trim(g_.TextMatrix(linea, LineaArticulo::IdDepositoArt));
+                            return consumoconteo::SaldoDelKit{
+                                vb::Trim(CodigoPlano(vb::Trim(g_.TextMatrix(linea, LineaArticulo::IdArticulo)), 25)),
+                                Plano(deposito.isEmpty() ? *IdDeposito : deposito),
+                                BriscaNet2::Funciones().QuitaCaracteres(
+                                    vb::Trim(g_.TextMatrix(linea, LineaArticulo::Ancho)), QStringLiteral("'"))};
+                        });
+    return *momento;
+}
+
+std::vector<int> Posteo::LineasEnOrden()
+{
+    std::vector<int> lineas;
+    for (int linea = 1; linea <= g_.Rows() - 1; ++linea)
+        lineas.push_back(linea);
+    // A count's typed kits are written first, by their turn, so their rows'
+    // places stand before every typed line's (see
+    // stock/Stock_ConsumoDelConteo.h).
+    if (cls_.PlanDelConteo && pasadas == 1) {
+        const consumoconteo::Momento &m = MomentoDelConteo();
+        const auto turno = [&](int linea) { return m.EsKit(linea) ? m.Turno(linea) : std::numeric_limits<int>::max(); };
+        std::stable_sort(lineas.begin(), lineas.end(), [&](int a, int b) { return turno(a) < turno(b); });
+    }
+    return lineas;
 }
 
 // The automatic lot is read before the caller's batch runs, so two receipts
@@ -1443,9 +1492,53 @@ std::optional<double> Posteo::LugarLlevado(bool consumo)
                : std::optional<double>();
 }
 
+// This build writes a kit line's consumption at the line's place. An
+// earlier build wrote a count's consumption at rows of its own, after the
+// count's lines, and read the count's lines without it: a kit line called
+// up keeps its consumption there, each row where the stored row of its
+// input (lot, serial and position first) stood, so the count's other lines
+// read what they read and a save that changes nothing moves nothing.
+std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QString &lote, const QString &serie,
+                                              const QString &posicion)
+{
+    const std::optional<double> lugar = LugarLlevado(true);
+    if (!lugar || !cls_.PlanDelConteo)
+        return lugar;
+    if (!consumoSinLinea) {
+        consumoSinLinea.emplace();
+        // The places of the count's own rows: consumption standing at one of
+        // them is a line's, as this build writes it.
+        QSet<double> deLineas;
+        for (const filasguardadas::Fila &f : filasguardadas::DelComprobante(TC, SucNroLetra))
+            deLineas.insert(f.lugar);
+        for (filasguardadas::Fila &f :
+             filasguardadas::Lee(gBaseDatos(),
+                                 QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
+                                     QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
+                                     QStringLiteral("' AND TC = 'PE'"),
+                                 true))
+            if (!deLineas.contains(f.lugar))
+                consumoSinLinea->push_back(std::move(f));
+    }
+    if (consumoSinLinea->empty())
+        return lugar;
+    const QString articulo = vb::Trim(CodigoPlano(vb::Trim(insumo), 25));
+    std::optional<double> mismo, delInsumo, cualquiera;
+    for (const filasguardadas::Fila &f : *consumoSinLinea) {
+        const auto menor = [&](std::optional<double> &m) { m = std::min(m.value_or(f.lugar), f.lugar); };
+        menor(cualquiera);
+        if (articulo.isEmpty() || !Igual(f.articulo, articulo))
+            continue;
+        menor(delInsumo);
+        if (Igual(f.lote, vb::Trim(lote)) && Igual(f.serie, vb::Trim(serie)) && Igual(f.posicion, vb::Trim(posicion)))
+            menor(mismo);
+    }
+    return mismo ? mismo : delInsumo ? delInsumo : cualquiera;
+}
+
 // The place the row just built of voucher `tc` / `numero` carries, noted
 // by its sequence for the statements after the voucher's rows.
-void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
+void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo, const lotesinsumos::Parte *parte)
 {
     if (SignoRemota == 1)
         return;
@@ -1453,16 +1546,17 @@ void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
         guardaLugares = lugaresllevados::Guardados(gBaseDatos());
     if (!*guardaLugares)
         return;
-    if (const std::optional<double> lugar = LugarLlevado(consumo))
+    if (const std::optional<double> lugar =
+            consumo ? LugarDelConsumo(this->consumo.codigoInsumo, parte ? parte->lote : QString(),
+                                      parte ? parte->serie : QString(), parte ? parte->posicion : QString())
+                    : LugarLlevado(false))
         llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar, QString()});
     else if (consumo && secuenciaDeLinea.contains(fila))
         // A line written as a new movement stands at its first row's ID:
         // its inputs' rows stand there too, so a later save knows them as
         // that line's.
         llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back(
-            {double(secuencia), 0,
-             filasguardadas::Condicion(TC, SucNroLetra) + QStringLiteral(" AND Secuencia = ") +
-                 QString::number(secuenciaDeLinea.value(fila), 'g', 9)});
+            {double(secuencia), 0, filasguardadas::Condicion(TC, SucNroLetra), secuenciaDeLinea.value(fila)});
 }
 
 // After the rows, each carries its place, and each voucher written stands
@@ -1785,7 +1879,9 @@ bool Posteo::PlaneaInsumos(bool &HayError)
     static const std::vector<saldosquedeja::Fila> ninguna;
     std::optional<lotesinsumos::Reparto> reparto;
     Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
-    for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
+    // The inputs' rows follow their lines' order.
+    for (const int enOrden : LineasEnOrden()) {
+        fila = enOrden;
         bool toma = false;
         Paso([&] {
             toma = Q(LineaArticulo::Cantidad) != 0 && !C(LineaArticulo::IdArticulo).isEmpty();
@@ -1933,16 +2029,17 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                     l.necesidades.erase(l.necesidades.begin() + std::ptrdiff_t(k));
         }
         // A place in time: a called-up line's place, else a line typed at
-        // its own rows, after every stored one, in grid order.
+        // its own rows, after every stored one, by its turn in the save's
+        // moment (the typed kits first).
         using Orden = std::tuple<bool, double, int>;
-        const auto orden = [](const std::optional<double> &lugar, int linea) {
-            return Orden{!lugar, lugar.value_or(0), linea};
+        const auto orden = [&](const std::optional<double> &lugar, int linea) {
+            return Orden{!lugar, lugar.value_or(0), lugar ? linea : MomentoDelConteo().Turno(linea)};
         };
         std::vector<std::pair<Orden, size_t>> kits;
         for (size_t m = 0; m < c.lineas.size(); ++m) {
             Consumo::Linea &l = c.lineas[m];
             fila = l.fila;
-            kits.push_back({conteo ? orden(LugarLlevado(true), l.fila) : Orden{}, m});
+            kits.push_back({conteo ? orden(LugarDelConsumo(), l.fila) : Orden{}, m});
         }
         std::vector<std::pair<Orden, size_t>> llegan;
         if (conteo) {
@@ -2046,8 +2143,8 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         std::vector<consumoconteo::Fila> plan;
         for (const saldosquedeja::Fila &f : filas) {
             fila = f.linea;
-            plan.push_back({f.linea, LugarLlevado(true), f.articulo, vb::Trim(f.deposito), f.lote, f.serie, f.posicion,
-                            f.cantidad});
+            plan.push_back({f.linea, LugarDelConsumo(f.articulo, f.lote, f.serie, f.posicion), f.articulo,
+                            vb::Trim(f.deposito), f.lote, f.serie, f.posicion, f.cantidad});
         }
         consumoconteo::Plan &reckonado = *cls_.PlanDelConteo;
         if (plan != reckonado.filas || rechazo) {
@@ -2348,7 +2445,8 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
-        AnotaLugar(QStringLiteral("PE"), c.numero, true);
+        // A row written again as it was stands where its stored row stood.
+        AnotaLugar(QStringLiteral("PE"), c.numero, true, escrita ? &escrita->lugar : lote);
         emitida = Emite(sql, HayError);
     });
     return emitida;

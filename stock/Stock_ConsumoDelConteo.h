@@ -7,9 +7,21 @@
 // the window reckons again until both agree. Each kit takes its inputs from
 // the lots as the count's rows placed before it leave them, never from a
 // row placed after it, so the plans agree within as many rounds as kits.
+//
+// A count is one moment. The lines a save writes as new movements (typed,
+// not called up) stand together after every stored row, and within that
+// moment the kits come first: their consumption is taken before any other
+// typed line is counted, so every balance a typed line counts ends at the
+// figure counted, and the rows are the same whatever the order the lines
+// were typed in. The posting writes the typed kit lines' rows first, so
+// their places (their rows' IDs) say so to every later reading, and the
+// count called up shows its kits first. A line called up keeps the place
+// it was first written at.
 #include "stock/Stock_Cifras.h"
 
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,6 +46,29 @@ struct Fila {
 struct Plan {
     std::vector<Fila> filas;  // the consumption the count's lines were reckoned with
     bool otro = false;        // the posting planned another (now in `filas`) and wrote nothing
+};
+
+// The balance a kit line counts: its article, warehouse and position.
+struct SaldoDelKit {
+    QString articulo, deposito, posicion;
+};
+
+// The turn of each typed line of a count within its moment, by the plan
+// its lines are reckoned with: the typed kits (lines whose consumption the
+// plan holds with no place of their own) first, a kit whose article another
+// typed kit consumes after that one, otherwise in the order of their
+// balances (article, warehouse, position), so which lots each kit takes
+// never depends on the order they were typed in; then every other typed
+// line in grid order. `saldoDe` gives a kit line's balance.
+class Momento {
+public:
+    Momento(const std::vector<Fila> &plan, const std::function<SaldoDelKit(int)> &saldoDe);
+    // A lower turn stands before a higher one.
+    int Turno(int linea) const;
+    bool EsKit(int linea) const { return turnoDeKit_.contains(linea); }
+
+private:
+    QHash<int, int> turnoDeKit_;
 };
 
 } // namespace consumoconteo

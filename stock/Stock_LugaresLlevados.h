@@ -23,18 +23,24 @@ bool Guardados(DB_Dll &db);
 QHash<qint64, double> DeLasFilas(DB_Dll &db, const QString &condicion);
 
 // A row the batch writes that carries a place: its sequence within its
-// voucher, and the place, or, where `deLaFila` names one (a WHERE
-// condition), the ID of the row of the batch it names.
+// voucher, and the place, or, where `deLaFila` names one (a WHERE condition
+// naming the rows of a voucher), the ID of that voucher's row of sequence
+// `secuenciaDeLaFila` the batch wrote.
 struct Llevado {
     double secuencia = 0;
     double lugar = 0;
     QString deLaFila;
+    double secuenciaDeLaFila = 0;
 };
 
 // The statements that give the rows of voucher `tc` / `idComprobante` the
 // batch wrote (of complement `complemento`, where it names one) the places
 // they carry, each found by its sequence, after all of them: a statement
 // between the rows would have the engine compile each row's statement anew.
+// Each row finds its place by a search over the sequences (a tree of
+// comparisons), and the rows a place is read from are read once a
+// statement, so placing a voucher's rows grows with them, not with their
+// square.
 QStringList DeLasFilasEscritas(const QString &tc, const QString &idComprobante, const QString &complemento,
                                const std::vector<Llevado> &llevados);
 

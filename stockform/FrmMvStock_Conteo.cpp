@@ -446,7 +446,8 @@ std::optional<double> AntesDelConteo::Guardado(const Saldo &saldo, double lugar)
 }
 
 double AntesDelConteo::ConsumoAntes(const Saldo &saldo, double lugar, int fila,
-                                    const std::vector<consumoconteo::Fila> &consumo) const
+                                    const std::vector<consumoconteo::Fila> &consumo,
+                                    const consumoconteo::Momento &momento) const
 {
     const auto enElSaldo = [&](const consumoconteo::Fila &c) {
         return vb::IgualSinBlancos(c.articulo, saldo.articulo) && vb::IgualSinBlancos(c.deposito, saldo.deposito) &&
@@ -456,9 +457,10 @@ double AntesDelConteo::ConsumoAntes(const Saldo &saldo, double lugar, int fila,
     };
     double q = 0;
     for (const consumoconteo::Fila &c : consumo) {
-        // A kit called up stands at its place; one typed at its first row,
-        // after every stored row, in grid order.
-        const bool antes = lugar > 0 ? c.lugar && *c.lugar < lugar : c.lugar || c.linea < fila;
+        // A kit called up stands at its place; one typed in the save's
+        // moment, after every stored row, before the moment's other lines.
+        const bool antes =
+            lugar > 0 ? c.lugar && *c.lugar < lugar : c.lugar || momento.Turno(c.linea) < momento.Turno(fila);
         if (antes && enElSaldo(c))
             q += c.cantidad;
     }
@@ -654,6 +656,10 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     for (const consumoconteo::Fila &c : consumo)
         consumoDe[vb::Trim(c.articulo).toUpper()].push_back(c);
     const std::vector<consumoconteo::Fila> ninguno;
+    const consumoconteo::Momento momento(consumo, [&](int fila) {
+        const Linea l(g, fila, depositoCabecera);
+        return consumoconteo::SaldoDelKit{l.articulo, l.deposito, l.posicion};
+    });
     QMap<QString, double> diferencia;
     for (auto it = saldos.cbegin(); it != saldos.cend(); ++it) {
         const double lugar = lugarDe.value(it.key());
@@ -661,7 +667,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         diferencia.insert(it.key(),
                           Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value(), lugar) -
                                    antes.ConsumoAntes(it.value(), lugar, filaDe.value(it.key()),
-                                                      suyo == consumoDe.cend() ? ninguno : *suyo)));
+                                                      suyo == consumoDe.cend() ? ninguno : *suyo, momento)));
     }
 
     // The count's stored rows each line names, looked for among the rows of

@@ -68,9 +68,11 @@ public:
     // `fila` written at `lugar` (0: now): the rows of `consumo`, this save's,
     // placed before it, less the count's stored consumption placed there,
     // which the reading at the line's place holds and this save writes
-    // again. A line typed stands after every stored row and after the kits
-    // typed above it.
-    double ConsumoAntes(const Saldo &saldo, double lugar, int fila, const std::vector<consumoconteo::Fila> &consumo) const;
+    // again. A line typed stands after every stored row, in the save's
+    // `momento`: after every kit typed with it, a kit after the kits before
+    // its turn.
+    double ConsumoAntes(const Saldo &saldo, double lugar, int fila, const std::vector<consumoconteo::Fila> &consumo,
+                        const consumoconteo::Momento &momento) const;
 
     // The place of the count's stored rows in `saldo` (0: none written yet).
     double Lugar(const Saldo &saldo) const;

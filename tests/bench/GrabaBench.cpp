@@ -240,6 +240,54 @@ void BM_KitReGrabado(benchmark::State &state)
 }
 BENCHMARK(BM_KitReGrabado)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// An exit of `n` lines, each a kit of its own of two plain inputs, typed:
+// the posting and its batch, committed. Each input row stands at its kit
+// line's row, placed by the batch's last statements; per line, 1,000 kits
+// should cost what 100 do.
+void BM_KitsTecleados(benchmark::State &state)
+{
+    Base &b = Db();
+    ui::install(std::make_shared<SinCajas>());
+    const int n = int(state.range(0));
+    static bool kits = false;
+    if (!kits) {
+        Corre(QStringLiteral(
+            "IF NOT EXISTS (SELECT 1 FROM V_TA_CPTE WHERE CODIGO = 'PE') INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, "
+            "DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('PE', 0, "
+            "'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1)"));
+        QStringList articulos, insumos;
+        for (int k = 1; k <= 1000; ++k) {
+            const QString kit = QStringLiteral("KC%1").arg(k, 4, 10, QLatin1Char('0'));
+            articulos << QStringLiteral("('%1', 'KIT %2', 'UN', 50, 0)").arg(kit).arg(k);
+            insumos << QStringLiteral("('%1', 'ART000001', NULL, 1), ('%1', 'ART000002', NULL, 1)").arg(kit);
+        }
+        Corre(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote) VALUES ") +
+              articulos.join(QStringLiteral(", ")));
+        Corre(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES ") +
+              insumos.join(QStringLiteral(", ")));
+        kits = true;
+    }
+    vb::MSFlexGrid grid;
+    grid.SetCols(117);
+    grid.SetRows(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        const QString kit = QStringLiteral("KC%1").arg(k, 4, 10, QLatin1Char('0'));
+        for (const auto &[columna, texto] : std::initializer_list<std::pair<int, QString>>{
+                 {0, kit}, {1, kit}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, QStringLiteral("1")},
+                 {40, QStringLiteral("50")}})
+            grid.SetTextMatrix(k, columna, texto);
+    }
+    ClsCmnCptes cls;
+    for (auto _ : state) {
+        Corre(Lote(Posteo(cls, grid, b.Proximo())));
+        Corre(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    ui::install(nullptr);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    state.counters["kits"] = n;
+}
+BENCHMARK(BM_KitsTecleados)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 using Ventana = bench::VentanaStock;
 
 // The window with a new voucher of `lineas` lines on it, as the operator

@@ -1,17 +1,19 @@
 // Counts that hold a kit beside its inputs, typed on the window: a kit
 // counted fewer gives up its inputs, counted more brings them back, and
-// those rows stand at the kit line's place. A line of an input counts what
-// stands at its own place: below the kit, once the kit's consumption is
-// taken; above it, before. So every balance ends as a person replays the
-// count line by line, each line called up shows what was typed, the count
-// saved again unchanged keeps its rows, and corrected on a later day (an
-// exit between, a line retyped, a line added) it moves by the correction
-// only. No lot goes below zero and every balance is the plain sum of its
-// rows.
+// those rows stand at the kit line's place. The lines typed in one save are
+// one moment: its kits move their inputs first, whatever line was typed
+// first, and every other line counts what stands once they have; a line
+// typed on a later day counts what stands that day. So every balance ends
+// as a person replays the count moment by moment, each line called up
+// shows what was typed, the count saved again unchanged keeps its rows,
+// and corrected on a later day (an exit between, a line retyped, a line
+// added) it moves by the correction only. No lot goes below zero and every
+// balance is the plain sum of its rows.
 #include "LotesAnuladosFixture.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -50,8 +52,20 @@ INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad
             for (const QString &insumo : receta->second)
                 libro[insumo] += diferencia;
     }
+    // The lines typed in one save, in the order they were typed: one
+    // moment, its kits first (by their code), then the others as typed.
+    static std::vector<std::pair<QString, double>> Momento(std::vector<std::pair<QString, double>> lineas)
+    {
+        std::stable_sort(lineas.begin(), lineas.end(), [](const auto &a, const auto &b) {
+            const bool kitA = Recetas().count(a.first) > 0, kitB = Recetas().count(b.first) > 0;
+            return kitA != kitB ? kitA : kitA && a.first < b.first;
+        });
+        return lineas;
+    }
 
-    void Existencias(const Libro &libro)
+    // The books: each balance of `libro` (the paint in its lot L1), and the
+    // paint's second lot L2 holding `enL2` where it is above 0.
+    void Existencias(const Libro &libro, double enL2 = 0)
     {
         Ejecuta(L("DELETE FROM V_MV_STOCK"));
         Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
@@ -60,17 +74,22 @@ INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad
                       "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', %2, 'UN', '   1', %3, %3, 'UN')")
                         .arg(articulo, articulo == L("LOTE") ? L("'L1'") : L("NULL"))
                         .arg(q, 0, 'g', 15));
+        if (enL2 > 0)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'LOTE', 'L2', 'UN', '   1', %1, %1, "
+                      "'UN')")
+                        .arg(enL2, 0, 'g', 15));
     }
 
-    // A count line of `articulo` (the paint in its lot L1), its figure typed
-    // into the first free line of the window's grid.
-    void LineaContada(const QString &articulo, double contado)
+    // A count line of `articulo` (the paint in its lot `lote`), its figure
+    // typed into the first free line of the window's grid.
+    void LineaContada(const QString &articulo, double contado, const QString &lote = QStringLiteral("L1"))
     {
         const int fila = LineaLibre();
         Linea l{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
         if (articulo == L("LOTE"))
-            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")},  {43, L("UN")},
-                 {21, L("0")},   {22, L("-1")},     {23, L("|L1|")}, {24, L("||")}};
+            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")},           {43, L("UN")},
+                 {21, L("0")},   {22, L("-1")},     {23, L("|") + lote + L("|")}, {24, L("||")}};
         for (auto it = l.begin(); it != l.end(); ++it)
             f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
         ops->answerModal(QDialog::Rejected);
@@ -164,7 +183,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         {"kit fewer above its input by lot", {{KIT, 98}, {PINTURA, 7}}, KIT, 97, TUERCA, 290},
         {"kit fewer above a plain input", {{KIT, 98}, {TUERCA, 299}}, KIT, 96, PINTURA, 2},
         {"kit more above its input by lot", {{KIT, 103}, {PINTURA, 7}}, KIT, 101, QString(), 0},
-        {"the input above the kit", {{PINTURA, 7}, {KIT, 98}}, KIT, 96, TUERCA, 280},
+        {"the input above the kit, counted after it all the same", {{PINTURA, 7}, {KIT, 98}}, KIT, 96, TUERCA, 280},
         {"two kits sharing the input above it", {{KIT, 98}, {KITB, 49}, {PINTURA, 7}}, KITB, 52, QString(), 0},
         {"the input between two kits", {{KIT, 98}, {PINTURA, 7}, {KITB, 47}}, PINTURA, 9, QString(), 0},
         {"a kit fewer above both its inputs", {{KIT, 97}, {TUERCA, 299}, {PINTURA, 4}}, TUERCA, 301, QString(), 0},
@@ -177,7 +196,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         ASSERT_FALSE(HasFatalFailure());
         Libro libro = inicial;
         std::map<QString, double> contados;
-        for (const auto &[articulo, contado] : caso.lineas) {
+        for (const auto &[articulo, contado] : Momento(caso.lineas)) {
             Cuenta(libro, articulo, contado);
             contados[articulo] = contado;
         }
@@ -205,7 +224,7 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         // Replayed: the count's lines at their places, the exit, then the
         // line typed on the later day.
         libro = inicial;
-        for (const auto &[articulo, contado] : caso.lineas)
+        for (const auto &[articulo, contado] : Momento(caso.lineas))
             Cuenta(libro, articulo, contados[articulo]);
         libro[PINTURA] -= 1;
         libro[TUERCA] -= 1;
@@ -216,6 +235,252 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         Comprueba(libro, "corrected");
         MuestraLoContado(L("00000002"), contados, "corrected, called up");
         EXPECT_EQ(Anula("VS", "00000003"), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A count line of a table of cases: the article, the paint's lot where it
+// is the paint, and the figure typed.
+struct Contada {
+    QString articulo, lote;
+    double contado;
+};
+
+struct CasoDeMomento {
+    const char *nombre;
+    double enL2;  // the paint's second lot in the books (0: none)
+    std::vector<Contada> lineas;
+};
+
+// A count typed in one order after another on the same books: each order
+// checked as it is saved, its rows compared with the first order's.
+class ConteoDeUnMomento : public ConteoDeKitsTest {
+protected:
+    QStringList Filas_()
+    {
+        return Filas(L("SELECT TC, IdArticulo, IFNULL(NroLote, ''), IFNULL(ControladoPor, ''), Cantidad, CantidadUD, "
+                       "Anulado FROM V_MV_STOCK WHERE TC <> 'AJP' ORDER BY TC, IdArticulo, NroLote, ControladoPor, "
+                       "Cantidad"));
+    }
+    // The books `inicial` (and L2 as the case has it), the case's lines
+    // typed in `orden` and saved. Each balance counted is what was
+    // counted; the kits moved the nuts nobody counted; the paint's lots add
+    // up to it and none is below zero; a lot nobody counted beside a
+    // counted one is as it was. Called up, each line shows what was typed;
+    // saved again unchanged, nothing moves. The rows stored are those of
+    // the first order typed (`primeras`).
+    void GuardaEnOrden(const Libro &inicial, const CasoDeMomento &caso, const std::vector<size_t> &orden,
+                       std::optional<QStringList> &primeras)
+    {
+        const QString KIT = L("KIT"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+        std::string nombre = caso.nombre;
+        nombre += ", typed";
+        for (size_t k : orden)
+            nombre += " " + caso.lineas[k].articulo.toStdString() + caso.lineas[k].lote.toStdString() + " " +
+                      std::to_string(int(caso.lineas[k].contado));
+        SCOPED_TRACE(nombre);
+        Existencias(inicial, caso.enL2);
+        ops->clear();
+        EnBlanco("SI", L("00000002"), {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        for (size_t k : orden) {
+            LineaContada(caso.lineas[k].articulo, caso.lineas[k].contado,
+                         caso.lineas[k].lote.isEmpty() ? L("L1") : caso.lineas[k].lote);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Texto("FECHA", L("12/12/2026"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList guardadas = Filas_();
+        if (!primeras)
+            primeras = guardadas;
+        EXPECT_EQ(guardadas, *primeras);
+
+        std::map<QString, double> contados;
+        double kits = 0;
+        for (const Contada &c : caso.lineas) {
+            contados[c.articulo + c.lote] = c.contado;
+            if (c.articulo == KIT)
+                kits += c.contado - inicial.at(c.articulo);
+        }
+        for (const Contada &c : caso.lineas) {
+            const QByteArray a = c.articulo.toUtf8(), lote = c.lote.toUtf8();
+            EXPECT_NEAR(c.lote.isEmpty() ? Total(a.constData()) : Lote(a.constData(), lote.constData()), c.contado, 1e-9)
+                << a.constData() << " " << lote.constData();
+        }
+        if (!contados.count(TUERCA))
+            EXPECT_NEAR(Total("TUERCA"), inicial.at(TUERCA) + kits, 1e-9);
+        EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9);
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < -0.00001")),
+                  QStringList());
+        if (caso.enL2 > 0 && !contados.count(PINTURA + L("L2")) && contados.count(PINTURA + L("L1")))
+            EXPECT_NEAR(Lote("LOTE", "L2"), caso.enL2, 1e-9) << "a lot nobody counted";
+
+        // A count that found the books everywhere stores nothing to call
+        // up; a line that found its balance as it stood stored no row, and
+        // is not called up.
+        if (guardadas.isEmpty())
+            return;
+        Llama("SI", "00000002");
+        for (const Contada &c : caso.lineas) {
+            const int fila = LineaDe(c.articulo);
+            if (fila == 0) {
+                EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'SI' AND IdArticulo = '") + c.articulo + L("'")),
+                          QStringList())
+                    << c.articulo.toStdString();
+                continue;
+            }
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(c.contado)) << c.articulo.toStdString();
+        }
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas_(), guardadas) << "saved again unchanged";
+    }
+};
+
+// A count is one moment: its kits give up or bring back their inputs and
+// every line counts what stands once they have, whatever line a person
+// typed first. Each order of the lines stores the same rows, each counted
+// balance ends at the figure counted, the kits' paint comes from the lots
+// in their order whoever counted it, and every order called up shows what
+// was typed and saved again unchanged keeps its rows.
+TEST_F(ConteoDeUnMomento, ACountStoresTheSameRowsWhateverTheOrderOfItsLines)
+{
+    const QString KIT = L("KIT"), KITB = L("KITB"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+    const Libro inicial{{KIT, 100}, {KITB, 50}, {PINTURA, 8}, {TUERCA, 300}};
+    const std::vector<CasoDeMomento> casos = {
+        {"kits fewer, their paint counted short", 0, {{KIT, {}, 98}, {PINTURA, L("L1"), 1}}},
+        {"kits fewer, a second lot nobody counted", 5, {{KIT, {}, 98}, {PINTURA, L("L1"), 1}}},
+        {"kits more, their paint counted over", 0, {{KIT, {}, 103}, {PINTURA, L("L1"), 10}}},
+        {"kits more and fewer beside the paint and the nuts",
+         5,
+         {{KIT, {}, 98}, {KITB, {}, 52}, {PINTURA, L("L1"), 3}, {TUERCA, {}, 299}}},
+        {"two kits fewer than the first lot holds, the second lot counted", 5,
+         {{KITB, {}, 45}, {PINTURA, L("L2"), 2}, {KIT, {}, 97}}},
+        {"a kit fewer beside its nuts counted over", 0, {{TUERCA, {}, 310}, {KIT, {}, 96}}},
+    };
+    for (const CasoDeMomento &caso : casos) {
+        std::vector<size_t> orden(caso.lineas.size());
+        for (size_t k = 0; k < orden.size(); ++k)
+            orden[k] = k;
+        std::optional<QStringList> primeras;
+        do {
+            GuardaEnOrden(inicial, caso, orden, primeras);
+            ASSERT_FALSE(HasFatalFailure());
+        } while (std::next_permutation(orden.begin(), orden.end()) && !HasFailure());
+    }
+}
+
+// Counts drawn at random: two to four of the kits, the paint (in L1 or
+// L2) and the nuts, each counted a few off the books, over books whose
+// first lot and second lot are drawn too, each typed in three orders
+// drawn at random. Every order stores the first one's rows, as the table
+// above checks them.
+TEST_F(ConteoDeUnMomento, CountsDrawnAtRandomStoreTheSameRowsInAnyOrder)
+{
+    const unsigned semilla = SemillaDeConteos(5309);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int vuelta = 0; vuelta < 4 && !HasFailure(); ++vuelta) {
+        const Libro inicial{{L("KIT"), 100}, {L("KITB"), 50}, {L("LOTE"), double(entre(8, 12))}, {L("TUERCA"), 300}};
+        CasoDeMomento caso{"drawn", double(entre(0, 2) * 3), {}};
+        std::vector<Contada> todas{{L("KIT"), {}, 0}, {L("KITB"), {}, 0}, {L("LOTE"), entre(0, 1) ? L("L2") : L("L1"), 0},
+                                   {L("TUERCA"), {}, 0}};
+        std::shuffle(todas.begin(), todas.end(), azar);
+        todas.resize(size_t(entre(2, 4)));
+        for (Contada &c : todas) {
+            const double libro = c.lote == L("L2") ? caso.enL2 : inicial.at(c.articulo);
+            c.contado = std::max(0.0, libro + entre(-4, 4));
+            if (c.lote == L("L2") && caso.enL2 == 0)
+                c.lote = L("L1");
+            if (c.articulo == L("LOTE") && c.lote == L("L1"))
+                c.contado = std::max(0.0, inicial.at(c.articulo) + entre(-4, 4));
+        }
+        caso.lineas = todas;
+        std::optional<QStringList> primeras;
+        std::vector<size_t> orden(caso.lineas.size());
+        for (size_t k = 0; k < orden.size(); ++k)
+            orden[k] = k;
+        for (int vez = 0; vez < 3 && !HasFailure(); ++vez) {
+            std::shuffle(orden.begin(), orden.end(), azar);
+            GuardaEnOrden(inicial, caso, orden, primeras);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+}
+
+// A count an earlier build stored, KIT 98 typed above the paint's lot L1
+// counted 7, as that build left it: the paint's row reckoned without the
+// kit's consumption (-1 of 8), the consumption written after the count's
+// rows. The build at a53961c left the consumption at its own rows; the
+// one at 54fb3f7 placed it at the kit line's row. A week later a count of
+// L1 finds 4. The old count called up shows what that build's rows say,
+// and saved here unchanged keeps every row where it was: the paint moves
+// not, and the later count still shows 4.
+TEST_F(ConteoDeKitsTest, AnEarlierBuildsCountOfAKitAboveItsLotInputSavedUnchangedKeepsEveryRow)
+{
+    struct Caso {
+        const char *nombre;
+        bool consumoEnElKit;  // its consumption placed at the kit line's row
+        double muestra;       // what the paint's line shows called up
+    };
+    int base = 0;  // each case's rows under IDs of their own
+    for (const Caso &caso : {Caso{"a53961c", false, 7}, Caso{"54fb3f7", true, 5}}) {
+        SCOPED_TRACE(caso.nombre);
+        base += 100;
+        Existencias({{L("KIT"), 100}, {L("KITB"), 50}, {L("LOTE"), 8}, {L("TUERCA"), 300}});
+        const auto fila = [](int id, const char *tc, const char *numero, const char *articulo, const char *lote,
+                             double q, const char *origen) {
+            return L("INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, Secuencia, Fecha, IdArticulo, NroLote, IdUnidad, "
+                     "IdDeposito, Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Tc_Origen, IdComprobante_Origen, "
+                     "ControladoPor) VALUES (%1, '%2', '%3', %4, '2026-12-05 00:00:00', '%5', %6, 'UN', '   1', %7, %7, "
+                     "'UN', '   1', %8, %9, %10)")
+                .arg(id)
+                .arg(L(tc), L(numero))
+                .arg(id % 100 - 2)
+                .arg(L(articulo), *lote ? L("'") + L(lote) + L("'") : L("NULL"))
+                .arg(q)
+                .arg(*origen ? L("'SI'") : L("NULL"), *origen ? L("'") + L(origen) + L("'") : L("NULL"),
+                     *origen ? L("'KIT'") : L("NULL"));
+        };
+        Ejecuta(fila(base + 3, "SI", "000100000002X", "KIT", "", -2, ""));
+        Ejecuta(fila(base + 4, "SI", "000100000002X", "LOTE", "L1", -1, ""));
+        Ejecuta(fila(base + 5, "PE", "000100000001X", "LOTE", "L1", -2, "000100000002X"));
+        Ejecuta(fila(base + 6, "PE", "000100000001X", "TUERCA", "", -2, "000100000002X"));
+        if (caso.consumoEnElKit)
+            Ejecuta(L("INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (%1, %3), (%2, %3)").arg(base + 5).arg(base + 6).arg(base + 3));
+        ASSERT_NEAR(Lote("LOTE", "L1"), 5, 1e-9);
+
+        ConteoNuevo(L("00000003"), {{L("LOTE"), 4}}, L("12/12/2026"));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NEAR(Lote("LOTE", "L1"), 4, 1e-9);
+        const QStringList antes = Todas();
+        const QStringList lugares =
+            Filas(L("SELECT m.TC, m.IdArticulo, m.Cantidad, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                    "STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC IN ('SI', 'PE') ORDER BY 4, m.TC, m.IdArticulo"));
+
+        Llama("SI", "00000002");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("KIT")), 8), L("98"));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("LOTE")), 8), QString::number(caso.muestra));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Todas(), antes);
+        EXPECT_NEAR(Lote("LOTE", "L1"), 4, 1e-9);
+        EXPECT_NEAR(Total("TUERCA"), 298, 1e-9);
+        // Each row stands where it stood: the rows written again at the
+        // places of the rows they replace.
+        EXPECT_EQ(Filas(L("SELECT m.TC, m.IdArticulo, m.Cantidad, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                          "STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC IN ('SI', 'PE') ORDER BY 4, m.TC, m.IdArticulo")),
+                  lugares);
+        MuestraLoContado(L("00000003"), {{L("LOTE"), 4}}, "the later count");
+        Llama("SI", "00000002");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("LOTE")), 8), QString::number(caso.muestra));
     }
 }
 
@@ -330,10 +595,12 @@ TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
                 const double contado = std::max(0.0, libro[articulo] + entre(-3, 3));
                 lineas.push_back({articulo, contado});
                 contados[articulo] = contado;
-                lugares[articulo] = ++reloj;
                 Cuenta(libro, articulo, contado);
                 momento += ", " + articulo.toStdString() + " " + std::to_string(int(contado));
             }
+            // One moment: its kits stand first.
+            for (const auto &linea : Momento(lineas))
+                lugares[linea.first] = ++reloj;
             momento = "new count " + numero.toStdString() + momento;
             ConteoNuevo(numero, lineas, L("13/12/2026"));
             ASSERT_FALSE(HasFatalFailure()) << momento;

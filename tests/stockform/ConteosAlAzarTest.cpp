@@ -1,10 +1,12 @@
 // Counts drawn at random among receipts, exits, earlier vouchers saved again
 // unchanged and annulled exits, of screws kept without lots and of paint
-// counted in its lot: after each step one earlier count is called up and
+// counted in its lot, some counting both in one voucher, its lines typed in
+// either order: after each step one earlier count is called up and
 // saved again unchanged, and must store every row as it was; each balance
 // is the model's figure and the plain sum of the live rows.
 #include "LotesAnuladosFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -39,6 +41,29 @@ protected:
         }
         Graba();
     }
+    // One count of both articles, its lines in the order given, each
+    // counted figure typed into its line.
+    void CuentaAmbos(const QString &numero, const std::vector<std::pair<QString, double>> &lineas)
+    {
+        ops->clear();
+        std::vector<Linea> filas;
+        for (const auto &[articulo, contado] : lineas)
+            filas.push_back(articulo == QStringLiteral("LOTE")
+                                ? Linea{{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")},
+                                        {21, L("0")}, {22, L("-1")}, {23, L("|L1|")}, {24, L("||")}}
+                                : Linea{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}});
+        EnBlanco("SI", numero, filas);
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        for (size_t k = 0; k < lineas.size(); ++k) {
+            ops->answerModal(QDialog::Rejected);
+            CantidadTecleada(int(k) + 1, Cifra(lineas[k].second));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            ops->modalAnswers.clear();
+        }
+        Graba();
+    }
     double Suma(const QString &articulo)
     {
         return Uno(L("SELECT IFNULL(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '") + articulo +
@@ -58,6 +83,9 @@ TEST_F(ConteosAlAzarTest, ACountSavedAgainUnchangedKeepsEveryRow)
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    // Counts of both articles drawn apart, so the other steps draw as they
+    // did before such counts were typed.
+    std::mt19937 ambos(semilla + 1);
     const QStringList articulos{L("TUERCA"), L("LOTE")};
     for (const QString &a : articulos)
         modelo[a] = 0;
@@ -77,6 +105,20 @@ TEST_F(ConteosAlAzarTest, ACountSavedAgainUnchangedKeepsEveryRow)
             Nuevo("VS", numero.toUtf8().constData(), {Saca(art.constData(), Cifra(q).toUtf8().constData(), "L1")});
             hechos.push_back({L("VS"), numero, articulo, q});
             modelo[articulo] -= q;
+        } else if (que <= 7 && std::uniform_int_distribution<int>(0, 2)(ambos) == 0) {
+            // Both articles in one count, its lines typed in either order:
+            // each balance ends at its figure, whichever line came first.
+            std::vector<std::pair<QString, double>> lineas;
+            for (const QString &a : articulos)
+                lineas.push_back({a, double(std::uniform_int_distribution<int>(0, 15)(ambos))});
+            std::shuffle(lineas.begin(), lineas.end(), ambos);
+            CuentaAmbos(numero, lineas);
+            ASSERT_FALSE(HasFatalFailure());
+            if (Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '0001") + numero + L("X'"))
+                    .toInt() > 0)
+                hechos.push_back({L("SI"), numero, QString(), 0});
+            for (const auto &[a, contado] : lineas)
+                modelo[a] = contado;
         } else if (que <= 7) {
             const double contado = entre(0, 15);
             Cuenta(articulo, numero, contado);
