@@ -219,6 +219,10 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO_SERIE ON V_MV_STOCK (IdArticul
 -- stands here.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_DESPACHO ON V_MV_STOCK (IdArticulo, NroLote, ID)
     WHERE Anulado = 0 AND TC <> 'PE' AND (IdOrigen <> '' OR ControladoPor <> '');
+-- Whether a lot of an article has a live row at all, read at one seek by
+-- both keys: with the lot alone or the article alone the engine may pick an
+-- index that walks the article's other lots first.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE_ARTICULO ON V_MV_STOCK (NroLote, IdArticulo);
 -- What a consumption part has left to return, and whether a part or a
 -- voucher's consumption has live returns: a return's rows read by the part's
 -- row they name, not every return ever stored. Only returns take an entry.
