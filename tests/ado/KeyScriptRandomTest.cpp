@@ -173,7 +173,9 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         QStringList cols;
         for (const QString &c : key.cols)
             cols << QStringLiteral("[%1]%2").arg(c, d.coin() ? QStringLiteral(" ASC") : d.coin() ? QStringLiteral(" DESC") : QString());
-        const QString clustered = d.one(std::vector<QString>{QString(), QStringLiteral(" CLUSTERED"), QStringLiteral(" NONCLUSTERED")});
+        // a filtered index only nonclustered: the server makes no other
+        const QString clustered = key.filtered ? d.one(std::vector<QString>{QString(), QStringLiteral(" NONCLUSTERED")})
+                                               : d.one(std::vector<QString>{QString(), QStringLiteral(" CLUSTERED"), QStringLiteral(" NONCLUSTERED")});
         const QString onPrimary = d.coin() ? QStringLiteral(" ON [PRIMARY]") : QString();
         const QString keyName = QStringLiteral("%1_%2").arg(key.kind == Kind::Primary ? "PK" : key.constraint() ? "UQ" : "IX", table);
         const QString constraintText = QStringLiteral("CONSTRAINT [%1] %2%3 (%4)%5%6")
