@@ -226,6 +226,9 @@ TEST(FilteredKeys, AUniqueIndexHoldsOnlyTheRowsItsFilterTakesAndNeverRefusesASta
             }
         }
     }
+    // the fixed seed reaches every answer; one given from outside may draw fewer
+    if (std::getenv("FILTRO_SEMILLA"))
+        return;
     for (const char *answer : {"written", "refused", "made"})
         EXPECT_GT(seen[QString::fromLatin1(answer)], 0) << answer;
 }

@@ -351,7 +351,9 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         }
         EXPECT_EQ(Render(Stored(*cnn, table)).toStdString(), Render(rows).toStdString());
     }
-    // the seed reaches every answer
+    // the fixed seed reaches every answer; one given from outside may draw fewer
+    if (std::getenv("CLAVES_SEMILLA"))
+        return;
     for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "filtered", "8111 1750", "1505 1750 3621", "1505 3621"})
         EXPECT_GT(seen[QString::fromLatin1(answer)], 0) << answer;
 }
