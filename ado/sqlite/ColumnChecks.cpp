@@ -92,12 +92,14 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
 {
     DropTriggers(db, table, QStringLiteral("panol_%1_q").arg(id));
     QSet<QString> notNull;
-    QStringList newRow;  // the new row as a table of one row, for a filtered index's WHERE
+    QStringList newRow, oldRow;  // the new and old row as tables of one row, for a filtered index's WHERE
     for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
         if (c.size() > 3 && c[3] == QLatin1String("1"))
             notNull.insert(c[1].toLower());
-        if (c.size() > 1)
+        if (c.size() > 1) {
             newRow << QStringLiteral("NEW.%1 AS %1").arg(Br(c[1]));
+            oldRow << QStringLiteral("OLD.%1 AS %1").arg(Br(c[1]));
+        }
     }
     int k = 0;
     const auto own = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table);
@@ -157,12 +159,12 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
         QString of = QStringLiteral("OF %1 ").arg(cols.join(QLatin1Char(',')));
         if (!filter.isEmpty()) {
             // the new row and the one it meets both within the filter; a change
-            // of any column may bring a row into it
+            // of any column may bring a row into it. A row the filter held
+            // already, its key unchanged, meets only itself: never refused.
             exists = QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1) WHERE %2) AND EXISTS (SELECT 1 FROM %3 WHERE %4 AND (%2))")
                          .arg(newRow.join(QLatin1String(", ")), filter, Br(table), same.join(QLatin1String(" AND ")));
             of.clear();
-            changed.clear();
-            changed << QStringLiteral("1");
+            changed << QStringLiteral("NOT EXISTS (SELECT 1 FROM (SELECT %1) WHERE %2)").arg(oldRow.join(QLatin1String(", ")), filter);
         }
         if (!ignore)
             Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")

@@ -173,7 +173,9 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         QStringList cols;
         for (const QString &c : key.cols)
             cols << QStringLiteral("[%1]%2").arg(c, d.coin() ? QStringLiteral(" ASC") : d.coin() ? QStringLiteral(" DESC") : QString());
-        const QString clustered = d.one(std::vector<QString>{QString(), QStringLiteral(" CLUSTERED"), QStringLiteral(" NONCLUSTERED")});
+        // a filtered index only nonclustered: the server makes no other
+        const QString clustered = key.filtered ? d.one(std::vector<QString>{QString(), QStringLiteral(" NONCLUSTERED")})
+                                               : d.one(std::vector<QString>{QString(), QStringLiteral(" CLUSTERED"), QStringLiteral(" NONCLUSTERED")});
         const QString onPrimary = d.coin() ? QStringLiteral(" ON [PRIMARY]") : QString();
         const QString keyName = QStringLiteral("%1_%2").arg(key.kind == Kind::Primary ? "PK" : key.constraint() ? "UQ" : "IX", table);
         const QString constraintText = QStringLiteral("CONSTRAINT [%1] %2%3 (%4)%5%6")
@@ -349,7 +351,9 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         }
         EXPECT_EQ(Render(Stored(*cnn, table)).toStdString(), Render(rows).toStdString());
     }
-    // the seed reaches every answer
+    // the fixed seed reaches every answer; one given from outside may draw fewer
+    if (std::getenv("CLAVES_SEMILLA"))
+        return;
     for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "filtered", "8111 1750", "1505 1750 3621", "1505 3621"})
         EXPECT_GT(seen[QString::fromLatin1(answer)], 0) << answer;
 }

@@ -1930,7 +1930,17 @@ TEST_F(ServerAnswers, KeysTheServersScriptsWriteHoldAsTheServerHoldsThem)
          "INSERT INTO Llave5 VALUES (12, NULL)\r\nINSERT INTO Llave5 VALUES (1, NULL)\r\nUPDATE Llave5 SET A = 13 WHERE A = 1\r\n"
          "SELECT COUNT(*) AS R FROM Llave5 WHERE B IS NULL",
          "2|error 2601|error 3621|error 2601|error 3621"},
-        {"DROP TABLE (Transact-SQL)", "DROP TABLE Llave1\r\nDROP TABLE Llave2\r\nDROP TABLE Llave3\r\nDROP TABLE Llave5\r\nSELECT 1 AS R", "1"},
+        {"CREATE INDEX (Transact-SQL): a filtered unique index made over rows holds no key twice among them; an UPDATE that leaves a row's"
+         " key as it was is never refused, one that brings a row into the filter onto another's key is",
+         "CREATE TABLE Llave6 (A int NOT NULL, B varchar(5) NULL, C int NULL)\r\nINSERT INTO Llave6 VALUES (1, 'a', NULL)\r\n"
+         "INSERT INTO Llave6 VALUES (2, NULL, NULL)\r\nINSERT INTO Llave6 VALUES (3, NULL, NULL)\r\nINSERT INTO Llave6 VALUES (4, 'b', 1)\r\n"
+         "CREATE UNIQUE NONCLUSTERED INDEX [IX_Llave6] ON [dbo].[Llave6] ([B] DESC, [C] ASC) WHERE ([B] IS NOT NULL)\r\n"
+         "UPDATE Llave6 SET A = A\r\nUPDATE Llave6 SET A = A + 10 WHERE B = 'a'\r\nUPDATE Llave6 SET B = 'A' WHERE A = 2\r\n"
+         "UPDATE Llave6 SET B = 'c' WHERE A = 3\r\nUPDATE Llave6 SET C = NULL WHERE A = 4\r\nUPDATE Llave6 SET B = 'a' WHERE A = 4\r\n"
+         "SELECT CAST(SUM(A) AS varchar(5)) + ':' + CAST(COUNT(B) AS varchar(5)) + ':' + CAST(COUNT(C) AS varchar(5)) AS R FROM Llave6",
+         "20:3:0|error 2601|error 3621|error 2601|error 3621"},
+        {"DROP TABLE (Transact-SQL)", "DROP TABLE Llave1\r\nDROP TABLE Llave2\r\nDROP TABLE Llave3\r\nDROP TABLE Llave5\r\nDROP TABLE Llave6\r\n"
+         "SELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
