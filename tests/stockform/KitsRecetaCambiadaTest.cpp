@@ -204,9 +204,9 @@ const Revision kRevisiones[] = {
 };
 
 // Each kind of voucher holding kits, stored, its kits' bill revised, then
-// called up and saved with no change: every row as it was. Then its first
+// called up and saved with no change: every row as it was. Then its KITL
 // line changed: that line's inputs are the bill's as it stands now, the
-// second line's as they were.
+// KITD line's as they were.
 TEST_F(KitsRecetaCambiadaTest, AnUnchangedSaveKeepsEveryRowWhateverTheBillSaysNow)
 {
     for (const char *tipo : {"VS", "IR", "SI", "TR"}) {
@@ -235,10 +235,16 @@ TEST_F(KitsRecetaCambiadaTest, AnUnchangedSaveKeepsEveryRowWhateverTheBillSaysNo
             EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
             EXPECT_EQ(Todas(tc, L("00000002")), guardadas) << "saved unchanged twice";
 
-            // The first line changed: its inputs as the bill is now, the
-            // second line's screws as they were.
+            // The KITL line changed: its inputs as the bill is now, the
+            // KITD line's screws as they were. A count shows its typed kits
+            // in their own order, so the line is found by its article.
             Llama(tc, L("00000002"));
-            Cambia(1, tc == L("SI") ? 47 : 3);
+            int lineaKitl = 0;
+            for (int r = 1; r < f->MSFlexGrid2->Rows() && !lineaKitl; ++r)
+                if (f->MSFlexGrid2->TextMatrix(r, LineaArticulo::IdArticulo).trimmed() == L("KITL"))
+                    lineaKitl = r;
+            ASSERT_NE(lineaKitl, 0) << "the KITL line called up";
+            Cambia(lineaKitl, tc == L("SI") ? 47 : 3);
             EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
             std::map<QString, double> kitl;
             for (const QString &fila : Filas(L("SELECT RTRIM(IdArticuloInsumo), Cantidad FROM V_MA_INSUMOS WHERE "
