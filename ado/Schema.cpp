@@ -714,7 +714,9 @@ void ForEachStatement(const QString &file, const std::function<void(const QByteA
 }
 
 // The index statements of schema files `files` (CREATE INDEX ... IF NOT
-// EXISTS) that make an index this file lacks.
+// EXISTS) that make an index this file lacks on a table it holds: an index
+// of a table another shape of file lacks is never tried again at each
+// opening.
 std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
 {
     std::vector<QByteArray> missing;
@@ -723,8 +725,11 @@ std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
             const QByteArray head = body.left(40).toUpper().simplified();
             if (!head.startsWith("CREATE INDEX IF NOT EXISTS") && !head.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
                 return;
-            const QByteArray name = body.mid(body.toUpper().indexOf("EXISTS") + 6).simplified().split(' ').value(0);
-            if (StoredSql(db, "index", name.constData()).isEmpty())
+            const QByteArray upper = body.toUpper();
+            const QByteArray name = body.mid(upper.indexOf("EXISTS") + 6).simplified().split(' ').value(0);
+            const qsizetype on = upper.indexOf(" ON ");
+            const QByteArray table = on < 0 ? QByteArray() : body.mid(on + 4).simplified().split(' ').value(0).split('(').value(0);
+            if (StoredSql(db, "index", name.constData()).isEmpty() && HasTable(db, table.constData()))
                 missing.push_back(body);
         });
     return missing;
@@ -889,13 +894,15 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
     UpgradeWatch watch;
     watch.progress = &progress;
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-        // A current file still takes the places' indexes and triggers a
-        // later build added or changed. An index alone changes no figure: a
-        // file busy or without room for it is opened as it stands, and the
-        // next opening makes it. This runs at every opening of a current
-        // file: one that lacks nothing takes no write lock.
+        // A current file still takes the triggers of places and every
+        // index of the schema a later build added or changed (a kit's
+        // return and a lot's dispatch are read by indexes an earlier build
+        // never made). An index alone changes no figure: a file busy or
+        // without room for it is opened as it stands, and the next opening
+        // makes it. This runs at every opening of a current file: one that
+        // lacks nothing takes no write lock.
         const EarlierObjects earlier = FindEarlierObjects(db, placesFile);
-        const std::vector<QByteArray> indexes = MissingIndexes(db, {placesFile});
+        const std::vector<QByteArray> indexes = MissingIndexes(db, SqlFiles(SchemaFolder()));
         if (earlier.empty() && indexes.empty())
             return std::nullopt;
         if (earlier.empty()) {
@@ -911,7 +918,7 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
         try {
             // Another opening may have made them meanwhile.
             ReplaceEarlierObjects(db, FindEarlierObjects(db, placesFile), placesFile);
-            CreateIndexes(db, MissingIndexes(db, {placesFile}));
+            CreateIndexes(db, MissingIndexes(db, SqlFiles(SchemaFolder())));
             Run(db, QStringLiteral("COMMIT"), placesFile);
         } catch (const vb::Error &e) {
             const EngineFailure failed = UndoUpgrade(db, e.Description);

@@ -535,20 +535,46 @@ TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
     };
     // Count `numero`'s lines reckoned again as its save does: each from the
     // figure it shows (`contados`, by article), at its place, in place
-    // order; a line that finds what stands writes no row.
+    // order; a line that finds what stands writes no row. A stored count
+    // corrected so that it would write no row at all is refused and stays
+    // as it stood, left to be annulled: `hechos` then keeps it whole (a new
+    // one that finds the books is stored without rows). Whether it moves.
     const auto reckona = [&](const QString &numero, const std::map<QString, double> &contados,
                              const std::map<QString, int> &lugares) {
+        std::vector<Hecho> antes = hechos;
         hechos.erase(std::remove_if(hechos.begin(), hechos.end(), [&](const Hecho &h) { return h.numero == numero; }),
                      hechos.end());
         std::vector<std::pair<int, QString>> orden;
         for (const auto &[articulo, lugar] : lugares)
             orden.push_back({lugar, articulo});
         std::sort(orden.begin(), orden.end());
+        bool mueve = false;
         for (const auto &[lugar, articulo] : orden) {
             const double d = contados.at(articulo) - hasta(lugar)[articulo];
-            if (d != 0)
+            if (d != 0) {
                 hechos.push_back({lugar, numero, articulo, d});
+                mueve = true;
+            }
         }
+        if (!mueve)
+            hechos = std::move(antes);
+        return mueve;
+    };
+    // Saved from the toolbar: stored when the model says it moves stock,
+    // else refused with a word and nothing of the voucher's rows changed.
+    const auto grabaSegun = [&](bool mueve, const std::string &momento) {
+        if (mueve) {
+            Graba();
+            return;
+        }
+        const QStringList antes = Todas();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        EXPECT_TRUE(f->lHayError) << momento;
+        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("ninguna de sus líneas mueve el stock")))
+            << momento << ": " << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(Todas(), antes) << momento;
     };
     // The lines of each live count: article and place.
     std::map<QString, std::map<QString, int>> conteos;
@@ -659,11 +685,10 @@ TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
             }
             SCOPED_TRACE(momento);
             const QStringList antes = Todas();
-            Graba();
+            grabaSegun(reckona(numero, contados, lugares), momento);
             ASSERT_FALSE(HasFatalFailure()) << momento;
             if (que == 3)
                 EXPECT_EQ(Todas(), antes) << momento;
-            reckona(numero, contados, lugares);
             std::map<QString, int> vivos;
             for (const Hecho &h : hechos)
                 if (h.numero == numero)
