@@ -371,7 +371,8 @@ std::vector<Rehusado> Rehusados()
                  "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
     t.push_back({"UnaSalidaConUnKitAnuladaDejaUnaSerieDosVeces", serieDeVuelta,
                  [=](T &r, QString &dicho) { return r.Anula(vs, L8(2), dicho); },
-                 "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
+                 "la serie S1 en el depósito 1 (CENTRAL) quedaría con 2 piezas: entra después con el comprobante AJP "
+                 "0001-00000003-X; anule primero ese comprobante"});
     // A receipt of a kit and of 2 filters into L5, which an exit took
     // since: the receipt annulled would leave L5 at -2.
     t.push_back({"UnaEntradaConUnKitAnuladaBajaUnLoteDeCero",
