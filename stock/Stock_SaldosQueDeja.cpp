@@ -92,8 +92,9 @@ QString Donde(const Donde_ &b, const Lugar &l)
 // The balances of one article's lots and serials the rows touch.
 class Articulo {
 public:
-    Articulo(const QString &codigo, const QString &tc, const QString &id, const Donde_ &base)
-        : codigo_(codigo), tc_(tc), id_(id), base_(&base)
+    // `anula`: the voucher's rows all go (its annulment).
+    Articulo(const QString &codigo, const QString &tc, const QString &id, const Donde_ &base, bool anula)
+        : codigo_(codigo), tc_(tc), id_(id), base_(&base), anula_(anula)
     {
         unidad_ = Stock::ObtieneUnidadArticulo(codigo);
         // Read as the posting reads the article: from the rows the window's
@@ -153,9 +154,20 @@ private:
         }
         return *it;
     }
+    // The places and the new rows of one serial, gathered once for all its
+    // checks: a serial's check reads its own, never every place and row of
+    // the article (a receipt of thousands of serials).
+    struct DeUnaSerie {
+        QString nombre;  // as the last of its places writes it
+        std::vector<QMap<QString, Lugar>::const_iterator> lugares;
+        std::vector<const Fila *> filas;
+    };
+    QMap<QString, DeUnaSerie> PorSerie() const;
     // The first line at which the voucher's rows of serial `clave` leave it
     // holding other than 0 or 1, step by step, and why.
-    std::pair<int, QString> PasoFueraDeUno(const QString &clave, const QString &serie) const;
+    std::pair<int, QString> PasoFueraDeUno(const QString &clave, const DeUnaSerie &serie) const;
+    // The annulment's history of each serial its rows move (see the .cpp).
+    void RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &series);
     static void Propone(Rechazo &r, int linea, const QString &articulo, const QString &motivo)
     {
         if (motivo.isEmpty() || (r.linea != 0 && r.linea <= linea))
@@ -165,6 +177,7 @@ private:
 
     QString codigo_, tc_, id_, unidad_;
     const Donde_ *base_;
+    bool anula_ = false;
     bool usaLote_ = false, usaSerie_ = false;
     std::vector<const Fila *> filas_, libres_;
     QMap<QString, Lugar> lugares_;
@@ -178,6 +191,8 @@ private:
     QMap<QString, SinMarca> sinMarca_;
     // The voucher's stored rows of each serial: where, and what they moved.
     QHash<QString, std::vector<std::pair<QString, double>>> seriesPropias_;
+    // The same rows as read, for the history an annulment leaves.
+    QMap<QString, std::vector<const filasguardadas::Fila *>> filasPropias_;
 };
 
 void Articulo::Lee(const std::vector<const filasguardadas::Fila *> &propias)
@@ -213,9 +228,11 @@ void Articulo::Lee(const std::vector<const filasguardadas::Fila *> &propias)
         }
         nombra(p->lote, p->serie);
         LugarDe(p->deposito, p->lote, p->serie, p->posicion).otras -= p->enArticulo;
-        if (!vb::Trim(p->serie).isEmpty())
+        if (!vb::Trim(p->serie).isEmpty()) {
             seriesPropias_[Clave(p->serie)].push_back(
                 {ClaveDeLugar(p->deposito, p->lote, p->serie, p->posicion), p->enArticulo});
+            filasPropias_[Clave(p->serie)].push_back(p);
+        }
     }
     for (const Fila *f : filas_)
         nombra(f->lote, f->serie);
@@ -277,6 +294,11 @@ void Articulo::Suma()
 
 void Articulo::Revisa(Rechazo &r)
 {
+    const QMap<QString, DeUnaSerie> series = usaSerie_ ? PorSerie() : QMap<QString, DeUnaSerie>();
+    // An annulment first holds each serial's history: its refusal names the
+    // voucher that holds it up, where the balances below would name none.
+    if (anula_)
+        RevisaHistoria(r, series);
     // Each place the change lowers, whether an exit takes from it or a
     // receipt is lowered or annulled: not below zero; and a lot an exit takes
     // whole left at exactly 0. The line to blame is the first exit there,
@@ -308,38 +330,29 @@ void Articulo::Revisa(Rechazo &r)
                 SinLote(!usaLote_, m.nuevas - m.propias, unidad_));
     }
     // Each serial number: one piece or none, all places together.
-    if (!usaSerie_)
-        return;
-    QMap<QString, Saldo> series;
-    QMap<QString, QString> nombres;
-    for (const Lugar &l : lugares_) {
-        if (l.serie.isEmpty())
-            continue;
-        Saldo &s = series[Clave(l.serie)];
-        s.antes += l.saldo.antes;
-        s.despues += l.saldo.despues;
-        nombres.insert(Clave(l.serie), l.serie);
-    }
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
-        QString motivo = SerieFueraDeUno(nombres.value(it.key()), it.value());
+        const DeUnaSerie &d = it.value();
+        Saldo saldo;
+        for (const auto &l : d.lugares) {
+            saldo.antes += l->saldo.antes;
+            saldo.despues += l->saldo.despues;
+        }
+        QString motivo = SerieFueraDeUno(d.nombre, saldo);
         if (motivo.isEmpty()) {
-            const auto [linea, paso] = PasoFueraDeUno(it.key(), nombres.value(it.key()));
+            const auto [linea, paso] = PasoFueraDeUno(it.key(), d);
             Propone(r, linea, codigo_, paso);
             continue;
         }
         // The line whose row pushes it out: the first at which the stored
         // rows but the voucher's own and its rows up to there leave it
         // above one piece (or below none).
-        const bool demas = it.value().despues > 1;
+        const bool demas = saldo.despues > 1;
         double corre = 0;
-        for (const Lugar &l : lugares_)
-            if (Clave(l.serie) == it.key())
-                corre += l.otras;
+        for (const auto &l : d.lugares)
+            corre += l->otras;
         int linea = 0;
         QSet<QString> adonde;
-        for (const Fila *f : filas_) {
-            if (Clave(f->serie) != it.key())
-                continue;
+        for (const Fila *f : d.filas) {
             corre += EnArticulo(f->cantidad, f->unidad);
             if (f->cantidad > 0)
                 adonde.insert(ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion));
@@ -350,16 +363,15 @@ void Articulo::Revisa(Rechazo &r)
         }
         // Else the first line with a row of that serial; none when the
         // voucher no longer has one.
-        for (const Fila *f : filas_)
-            if (linea == 0 && Clave(f->serie) == it.key())
-                linea = f->linea;
+        if (linea == 0 && !d.filas.empty())
+            linea = d.filas.front()->linea;
         if (linea == 0)
             linea = kSinLinea;
         if (demas) {
             // Where the stock holds it already, when that is another place
             // than the one the voucher brings it to.
-            for (auto l = lugares_.cbegin(); l != lugares_.cend(); ++l)
-                if (Clave(l->serie) == it.key() && Menor(0, l->otras) && !adonde.contains(l.key())) {
+            for (const auto &l : d.lugares)
+                if (Menor(0, l->otras) && !adonde.contains(l.key())) {
                     motivo = QStringLiteral("la serie ") + l->serie + QStringLiteral(" está en stock en ") + Donde(*base_, *l);
                     break;
                 }
@@ -368,14 +380,31 @@ void Articulo::Revisa(Rechazo &r)
     }
 }
 
-std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const QString &serie) const
+QMap<QString, Articulo::DeUnaSerie> Articulo::PorSerie() const
+{
+    QMap<QString, DeUnaSerie> series;
+    for (auto l = lugares_.cbegin(); l != lugares_.cend(); ++l) {
+        if (l->serie.isEmpty())
+            continue;
+        DeUnaSerie &d = series[Clave(l->serie)];
+        d.nombre = l->serie;
+        d.lugares.push_back(l);
+    }
+    for (const Fila *f : filas_) {
+        const auto d = series.find(Clave(f->serie));
+        if (d != series.end())
+            d->filas.push_back(f);
+    }
+    return series;
+}
+
+std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const DeUnaSerie &serie) const
 {
     // The rows as stored: a serial the save leaves as it found it is never
     // refused.
     std::vector<std::pair<QString, double>> nuevas, guardadas = seriesPropias_.value(clave);
-    for (const Fila *f : filas_)
-        if (Clave(f->serie) == clave)
-            nuevas.push_back({ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion), EnArticulo(f->cantidad, f->unidad)});
+    for (const Fila *f : serie.filas)
+        nuevas.push_back({ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion), EnArticulo(f->cantidad, f->unidad)});
     const auto orden = [](const std::pair<QString, double> &a, const std::pair<QString, double> &b) {
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     };
@@ -388,26 +417,159 @@ std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const QSt
     // or none (a serial that came back since the voucher took it counts
     // once, not twice), then each line's rows in the plan's order.
     double corre = 0;
-    for (const Lugar &l : lugares_)
-        if (Clave(l.serie) == clave)
-            corre += l.otras;
+    for (const auto &l : serie.lugares)
+        corre += l->otras;
     corre = std::clamp(corre, 0.0, 1.0);
     std::vector<int> lineas;
     QMap<int, double> porLinea;
-    for (const Fila *f : filas_) {
-        if (Clave(f->serie) != clave)
-            continue;
+    for (const Fila *f : serie.filas) {
         if (!porLinea.contains(f->linea))
             lineas.push_back(f->linea);
         porLinea[f->linea] += EnArticulo(f->cantidad, f->unidad);
     }
     for (int linea : lineas) {
         corre += porLinea.value(linea);
-        const QString motivo = SerieEnUnPaso(serie, corre);
+        const QString motivo = SerieEnUnPaso(serie.nombre, corre);
         if (!motivo.isEmpty())
             return {linea, motivo};
     }
     return {0, QString()};
+}
+
+// A voucher as the person reads it: "IR 0001-00000003-X".
+QString ALaVista(const QString &tc, const QString &id)
+{
+    return vb::Trim(tc) + QStringLiteral(" ") + vb::Left(id, 4) + QStringLiteral("-") + vb::Mid(id, 5, 8) +
+           QStringLiteral("-") + vb::Mid(id, 13, 1);
+}
+
+void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &series)
+{
+    // A serial's rows say where the piece was at every moment: in after a
+    // row that brings it only while it was out, out after a row that takes
+    // it only while it was in. An annulment takes its rows out of that
+    // history, and the rows stored after them (a kit's receipt that brought
+    // the piece back, an exit that took it again) stay: walked in the order
+    // of their places without the voucher's own, from what stood before the
+    // first of them, each moment holds one piece or none, or the annulment
+    // is refused naming the voucher whose row says otherwise (a moment
+    // already so before is no new fault). Read by each serial's key, from
+    // the voucher's first row of it on: the kept balance less the rows from
+    // there is what stood before.
+    if (r.linea != 0 || filasPropias_.isEmpty())
+        return;
+    auto &fn = BriscaNet2::Funciones();
+    DB_Dll &db = base_->db;
+    const QString articulo = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(codigo_), 25) + QStringLiteral("'");
+    // The article's warehouses, one seek each.
+    QStringList depositos;
+    for (QString anterior;;) {
+        ado::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT TOP 1 IdDeposito FROM V_MV_STOCK WHERE ") + articulo +
+                              QStringLiteral(" AND IdDeposito > '") + dbtext::DoblaComillas(anterior) +
+                              QStringLiteral("' ORDER BY IdDeposito"),
+                          rs, &db.gCnn());
+        const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+        if (hay)
+            anterior = rs.Value(QStringLiteral("IdDeposito")).toString();
+        db.CierraRecordset(rs);
+        if (!hay)
+            break;
+        depositos << anterior;
+    }
+    QSet<QString> leidos;
+    for (const QString &d : std::as_const(depositos))
+        leidos.insert(Clave(d));
+    QSet<qint64> propias;
+    double desde = std::numeric_limits<double>::max();
+    for (const auto &filas : filasPropias_)
+        for (const filasguardadas::Fila *p : filas) {
+            propias.insert(p->id);
+            desde = std::min(desde, p->lugar);
+        }
+    // Each serial's live rows from the voucher's first place of them on.
+    QHash<QString, std::vector<filasguardadas::Fila>> historias;
+    constexpr int kPorLectura = 500;
+    const QStringList claves = filasPropias_.keys();
+    for (const QString &d : std::as_const(depositos))
+        for (int k = 0; k < claves.size(); k += kPorLectura) {
+            QStringList nombres;
+            for (int j = k; j < std::min(int(claves.size()), k + kPorLectura); ++j)
+                nombres << Literal(filasPropias_.value(claves[j]).front()->serie, 25);
+            for (filasguardadas::Fila &f :
+                 filasguardadas::Lee(db, articulo + QStringLiteral(" AND IdDeposito = '") + dbtext::DoblaComillas(d) +
+                                         QStringLiteral("' AND NroSerie IN (") + nombres.join(QStringLiteral(", ")) +
+                                         QStringLiteral(") AND ID >= ") + QString::number(qint64(std::floor(desde))),
+                                     true))
+                historias[Clave(f.serie)].push_back(std::move(f));
+        }
+    for (auto s = filasPropias_.cbegin(); s != filasPropias_.cend(); ++s) {
+        double primera = std::numeric_limits<double>::max();
+        for (const filasguardadas::Fila *p : s.value())
+            primera = std::min(primera, p->lugar);
+        std::vector<filasguardadas::Fila> &filas = historias[s.key()];
+        filas.erase(std::remove_if(filas.begin(), filas.end(),
+                                   [&](const filasguardadas::Fila &f) { return f.lugar < primera; }),
+                    filas.end());
+        std::sort(filas.begin(), filas.end(), [](const auto &a, const auto &b) {
+            return a.lugar != b.lugar ? a.lugar < b.lugar : a.id < b.id;
+        });
+        // What stood before the first of the voucher's rows: the kept balance
+        // (of the warehouses read) less every row from there on.
+        double antes = 0;
+        const auto serie = series.constFind(s.key());
+        if (serie != series.cend())
+            for (const auto &l : serie->lugares)
+                if (leidos.contains(Clave(l->deposito)))
+                    antes += l->saldo.antes;
+        for (const filasguardadas::Fila &f : filas)
+            antes -= f.enArticulo;
+        // Each moment (the rows of one place: a line and what derives from
+        // it), with the voucher's rows and without them.
+        double conPropias = antes, sinPropias = antes;
+        for (size_t i = 0; i < filas.size();) {
+            const double lugar = filas[i].lugar;
+            const filasguardadas::Fila *otra = nullptr;
+            for (; i < filas.size() && filas[i].lugar == lugar; ++i) {
+                conPropias += filas[i].enArticulo;
+                if (propias.contains(filas[i].id))
+                    continue;
+                sinPropias += filas[i].enArticulo;
+                if (!otra || std::abs(filas[i].enArticulo) > std::abs(otra->enArticulo))
+                    otra = &filas[i];
+            }
+            if (!otra || SerieEnUnPaso(otra->serie, sinPropias).isEmpty() || Iguales(sinPropias, conPropias))
+                continue;
+            // The voucher the person annuls first: a kit's consumption is
+            // its kit's voucher's.
+            QString tc, id;
+            ado::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("SELECT TC, IdComprobante, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
+                                             "WHERE ID = ") +
+                                  QString::number(otra->id),
+                              rs, &db.gCnn());
+            if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                const auto campo = [&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); };
+                const bool deKit = Igual(campo("TC"), QStringLiteral("PE")) && !campo("Tc_Origen").isEmpty();
+                tc = campo(deKit ? "Tc_Origen" : "TC");
+                id = campo(deKit ? "IdComprobante_Origen" : "IdComprobante");
+            }
+            db.CierraRecordset(rs);
+            Lugar donde;
+            donde.deposito = otra->deposito;
+            donde.posicion = otra->posicion;
+            const bool demas = sinPropias > 0;
+            Propone(r, kSinLinea, codigo_,
+                    QStringLiteral("la serie ") + otra->serie + QStringLiteral(" en ") + Donde(*base_, donde) +
+                        (demas ? QStringLiteral(" quedaría con ") + Numero(sinPropias) + QStringLiteral(" piezas: entra después")
+                               : QStringLiteral(" quedaría en ") + Numero(sinPropias) +
+                                     (unidad_.isEmpty() ? QString() : QStringLiteral(" ") + unidad_) +
+                                     QStringLiteral(": sale después")) +
+                        QStringLiteral(" con el comprobante ") + ALaVista(tc, id) +
+                        QStringLiteral("; anule primero ese comprobante"));
+            return;
+        }
+    }
 }
 
 void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<const filasguardadas::Fila *> &propias)
@@ -591,7 +753,7 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
         const QString k = Clave(codigo);
         if (!orden.contains(k)) {
             orden.insert(k, int(articulos.size()));
-            articulos.emplace_back(vb::Trim(codigo), tc, idComprobante, base);
+            articulos.emplace_back(vb::Trim(codigo), tc, idComprobante, base, filas.empty());
             claves.push_back(k);
         }
         return articulos[size_t(orden.value(k))];
@@ -600,7 +762,8 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
     // checked though no new row names them (what those rows gave or took
     // is undone), those kept by lots or serials, and those whose rows gave
     // to a place without lot or serial, which the change may lower.
-    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
+    // An annulment reads their places too, for the history it leaves.
+    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias, filas.empty());
     // By article: each article weighs its own, and neither a count of the
     // catalogue nor an article's history is read once per article. Those
     // that name no lot nor serial apart, for the articles kept without them.

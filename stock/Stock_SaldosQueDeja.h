@@ -9,7 +9,11 @@
 // left at exactly 0, and a count moves an article kept by lots or serials
 // only through rows that name them. A balance the save leaves as it found
 // it is never refused: saving a stored voucher again unchanged makes
-// nothing worse. An annulment is the same change with no rows left.
+// nothing worse. An annulment is the same change with no rows left, and
+// it also leaves every serial's history possible: the serial's rows stored
+// after the voucher's, in the order of their places, never bring the piece
+// in while it is in stock nor take it out while it is out, or the refusal
+// names the voucher whose row would (annulled first, it lets this one go).
 #include <QMap>
 #include <QSet>
 #include <QString>

@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         Anulado{"LoteQueSalioEnParte", "LOTE", "4",
                 "El artículo LOTE no se puede anular: el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN.", 6, 0},
         Anulado{"SerieQueSalio", "SERIE", "1",
-                "El artículo SERIE no se puede anular: la serie S9 en el depósito 1 (CENTRAL) quedaría en -1 UN.",
+                "El artículo SERIE no se puede anular: la serie S9 en el depósito 1 (CENTRAL) quedaría en -1 UN: sale "
+                "después con el comprobante VS 0001-00000003-X; anule primero ese comprobante.",
                 0, 0},
         // Without lots the stock may go below zero, as it always could.
         Anulado{"ArticuloSinLotes", "TORN", "15", "", -5, -15}),

@@ -416,7 +416,7 @@ TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentT
          {}, {L("FILTRO|   2|L1|<null>|2"), L("TALADRO|   2|<null>|S1|1")}},
         {"annulled, the drill issued there", 0, 1, Anula, "5",
          "El artículo TALADRO no se puede anular: la serie S1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en "
-         "-1 UN.",
+         "-1 UN: sale después con el comprobante VS 0001-00000001-X; anule primero ese comprobante.",
          {}, {L("FILTRO|   2|L1|<null>|5")}},
         {"annulled, nothing issued there", 0, 0, Anula, "5", nullptr,
          {L("FILTRO|   1|L1|<null>|5"), L("TALADRO|   1|<null>|S1|1")}, {}},

@@ -262,18 +262,9 @@ TEST_F(LecturasDelGuardiaTest, ASaveAndAnAnnulmentReadTheVouchersRowsByItsKey)
     Ronda(20);
     ASSERT_FALSE(HasFatalFailure());
     // Each that grows, with how SQLite reads it.
-    QMap<QString, QString> textos;
-    for (const QString &sql : SentenciasDelMotor::Sentencias())
-        textos.insert(SentenciasDelMotor::Forma(sql), sql);
-    QStringList crecen;
-    const QMap<QString, int> despues = SentenciasDelMotor::Pasos();
-    for (auto it = despues.cbegin(); it != despues.cend(); ++it)
-        if (it.value() > (antes.contains(it.key()) ? 2 * antes.value(it.key()) + 200 : 2000))
-            crecen << QStringLiteral("%1 -> %2: %3 [%4]")
-                          .arg(antes.value(it.key()))
-                          .arg(it.value())
-                          .arg(it.key().left(300),
-                               testsupport::PlanDeSentencia(db_->FilePath(), textos.value(it.key())).join(QStringLiteral("; ")));
+    const QStringList crecen = SentenciasDelMotor::Crecen(antes, [&](const QString &sql) {
+        return testsupport::PlanDeSentencia(db_->FilePath(), sql).join(QStringLiteral("; "));
+    });
     EXPECT_EQ(crecen, QStringList());
 
     // Each statement of the second round that names its exit or count, and
@@ -380,7 +371,8 @@ std::vector<Rehusado> Rehusados()
                  "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
     t.push_back({"UnaSalidaConUnKitAnuladaDejaUnaSerieDosVeces", serieDeVuelta,
                  [=](T &r, QString &dicho) { return r.Anula(vs, L8(2), dicho); },
-                 "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
+                 "la serie S1 en el depósito 1 (CENTRAL) quedaría con 2 piezas: entra después con el comprobante AJP "
+                 "0001-00000003-X; anule primero ese comprobante"});
     // A receipt of a kit and of 2 filters into L5, which an exit took
     // since: the receipt annulled would leave L5 at -2.
     t.push_back({"UnaEntradaConUnKitAnuladaBajaUnLoteDeCero",

@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -64,6 +66,26 @@ public:
     {
         static const QRegularExpression literales(QStringLiteral("'(?:[^']|'')*'|\\b\\d+(?:\\.\\d+)?\\b"));
         return sql.replace(literales, QStringLiteral("?"));
+    }
+
+    // The shapes whose most steps (Pasos()) grew past twice what `antes`
+    // recorded of them and a little (a shape `antes` lacks, past 2,000), as
+    // "before -> now: shape [what `detalle` says of one statement of that
+    // shape, its plan say]".
+    static QStringList Crecen(const QMap<QString, int> &antes, const std::function<QString(const QString &)> &detalle)
+    {
+        QMap<QString, QString> textos;
+        for (const QString &sql : Sentencias())
+            textos.insert(Forma(sql), sql);
+        QStringList crecen;
+        const QMap<QString, int> despues = Pasos();
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+            if (it.value() > (antes.contains(it.key()) ? 2 * antes.value(it.key()) + 200 : 2000))
+                crecen << QStringLiteral("%1 -> %2: %3 [%4]")
+                              .arg(antes.value(it.key()))
+                              .arg(it.value())
+                              .arg(it.key().left(300), detalle(textos.value(it.key())));
+        return crecen;
     }
 
 private:
