@@ -892,9 +892,12 @@ std::optional<double> Posteo::LugarLlevado(bool consumo)
 // This build writes a kit line's consumption at the line's place. An
 // earlier build wrote a count's consumption at rows of its own, after the
 // count's lines, and read the count's lines without it: a kit line called
-// up keeps its consumption there, each row where the stored row of its
-// input (lot, serial and position first) stood, so the count's other lines
-// read what they read and a save that changes nothing moves nothing.
+// up whose consumption stands there keeps it there, each row where the
+// stored row of its kit's input (lot, serial and position first) stood, so
+// the count's other lines read what they read and a save that changes
+// nothing moves nothing. A kit line whose consumption stands at its own
+// place (one typed here into such a count) keeps it at its place: the
+// earlier build's rows are another line's.
 std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QString &lote, const QString &serie,
                                               const QString &posicion)
 {
@@ -908,29 +911,51 @@ std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QStri
         QSet<double> deLineas;
         for (const filasguardadas::Fila &f : filasguardadas::DelComprobante(TC, SucNroLetra))
             deLineas.insert(f.lugar);
-        for (filasguardadas::Fila &f :
-             filasguardadas::Lee(gBaseDatos(),
-                                 QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
-                                     QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
-                                     QStringLiteral("' AND TC = 'PE'"),
-                                 true))
-            if (!deLineas.contains(f.lugar))
-                consumoSinLinea->push_back(std::move(f));
+        const QString delConteo = QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
+                                  QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
+                                  QStringLiteral("' AND TC = 'PE'");
+        for (filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), delConteo, true)) {
+            if (deLineas.contains(f.lugar))
+                consumoEnSuLinea.insert(f.lugar);
+            else
+                consumoSinLinea->push_back({std::move(f), QString()});
+        }
+        // The kit each of the earlier build's rows names, read only where
+        // there are such rows.
+        if (!consumoSinLinea->empty()) {
+            QHash<qint64, QString> kitDe;
+            ado::Recordset rs;
+            gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID, ControladoPor FROM V_MV_STOCK WHERE ") + delConteo,
+                                        rs, &gBaseDatos().gCnn());
+            auto &fn = BriscaNet2::Funciones();
+            while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                kitDe.insert(qint64(fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("ID"))))),
+                             vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor")))).toUpper());
+                rs.MoveNext();
+            }
+            gBaseDatos().CierraRecordset(rs);
+            for (SinLinea &s : *consumoSinLinea)
+                s.kit = kitDe.value(s.fila.id);
+        }
     }
-    if (consumoSinLinea->empty())
+    if (consumoSinLinea->empty() || consumoEnSuLinea.contains(*lugar))
         return lugar;
+    const QString kit = vb::Trim(C(LineaArticulo::IdArticulo)).toUpper();
     const QString articulo = vb::Trim(CodigoPlano(vb::Trim(insumo), 25));
-    std::optional<double> mismo, delInsumo, cualquiera;
-    for (const filasguardadas::Fila &f : *consumoSinLinea) {
+    std::optional<double> mismo, delInsumo, delKit;
+    for (const SinLinea &s : *consumoSinLinea) {
+        const filasguardadas::Fila &f = s.fila;
+        if (s.kit != kit)
+            continue;
         const auto menor = [&](std::optional<double> &m) { m = std::min(m.value_or(f.lugar), f.lugar); };
-        menor(cualquiera);
+        menor(delKit);
         if (articulo.isEmpty() || !Igual(f.articulo, articulo))
             continue;
         menor(delInsumo);
         if (Igual(f.lote, vb::Trim(lote)) && Igual(f.serie, vb::Trim(serie)) && Igual(f.posicion, vb::Trim(posicion)))
             menor(mismo);
     }
-    return mismo ? mismo : delInsumo ? delInsumo : cualquiera;
+    return mismo ? mismo : delInsumo ? delInsumo : delKit ? delKit : lugar;
 }
 
 // The place the row just built of voucher `tc` / `numero` carries, noted

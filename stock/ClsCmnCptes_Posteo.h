@@ -553,8 +553,14 @@ public:
     std::optional<double> LugarDelConsumo(const QString &insumo = QString(), const QString &lote = QString(),
                                           const QString &serie = QString(), const QString &posicion = QString());
     // The count's stored consumption an earlier build wrote at its own rows,
-    // read once (none elsewhere).
-    std::optional<std::vector<filasguardadas::Fila>> consumoSinLinea;
+    // each with the kit it names, read once (none elsewhere), and the places
+    // of the count's lines whose consumption stands at the line's own place.
+    struct SinLinea {
+        filasguardadas::Fila fila;
+        QString kit;  // ControladoPor, trimmed, upper case
+    };
+    std::optional<std::vector<SinLinea>> consumoSinLinea;
+    QSet<double> consumoEnSuLinea;
     void AnotaLugar(const QString &tc, const QString &numero, bool consumo,
                     const lotesinsumos::Parte *parte = nullptr);
     bool LugaresDeLosComprobantes(bool &HayError);
