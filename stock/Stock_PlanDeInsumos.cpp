@@ -54,7 +54,13 @@ bool Posteo::PlaneaInsumos(bool &HayError)
     const bool conteo = cls_.PlanDelConteo != nullptr;
     static const std::vector<saldosquedeja::Fila> ninguna;
     std::optional<lotesinsumos::Reparto> reparto;
-    Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
+    Paso([&] {
+        reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas);
+        if (conteo)
+            reparto->Listadas(cls_.PlanDelConteo->series);
+    });
+    // The lines that give up a serial their earlier rows took.
+    QSet<int> otraSerie;
     // The inputs' rows follow their lines' order.
     for (const int enOrden : LineasEnOrden()) {
         fila = enOrden;
@@ -85,7 +91,13 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                                              EsTransferencia ? *IdDepositoDestino : DepositoDeLaLinea());
             comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
         });
-        if (escritas && comoEstaba) {
+        // A line whose earlier rows took a serial the count now lists is
+        // planned again: that serial stands as the count lists it.
+        if (escritas && std::any_of(escritas->begin(), escritas->end(), [&](const lotesinsumos::Escrita &e) {
+                return reparto->Listada(e.insumo, e.lugar.serie);
+            }))
+            otraSerie.insert(fila);
+        if (escritas && comoEstaba && !otraSerie.contains(fila)) {
             // A line that wrote none writes none.
             if (!escritas->empty())
                 c.lineas.push_back(LineaComoEstaba(*escritas));
@@ -231,8 +243,9 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                 reparto->Llega(filasNuevas[llegan[llegadas].second]);
             fila = l.fila;
             const QString deposito = DepositoDeLaLinea();
-            // A line saved as it stood is never refused.
-            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
+            // A line saved as it stood is never refused, but one that gives
+            // up a serial the count lists takes another or is.
+            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value() && !otraSerie.contains(l.fila);
             for (Consumo::Necesidad &n : l.necesidades) {
                 if (n.codigo == QLatin1String("*"))
                     continue;
