@@ -3,71 +3,14 @@
 // line and pass, followed by the accounting entry of the voucher. The
 // window's events are handled as the lines go, at most every half
 // millisecond: a pump at every step cost more than a short voucher's rows.
-#include "vouchers/ClsCmnCptes.h"
+#include "stock/ClsCmnCptes_Posteo.h"
 
-#include "ado/ado.h"
-#include "briscanet2/BriscaNet2.h"
-#include "db/DB_Dll.h"
-#include "db/DB_Dll_Fallos.h"
-#include "db/DB_Dll_Text.h"
-#include "shell/Dll_Display.h"
-#include "shell/ModGlobal_Cfg.h"
-#include "shell/ModGlobal_Formatos.h"
-#include "shell/ModGlobal_Look.h"
-#include "shell/ModGlobal_Run.h"
-#include "shell/ModGlobal_SqlBuilders.h"
-#include "stock/ModGlobal_Despachos.h"
-#include "stock/Stock.h"
-#include "stock/Stock_ArticulosLeidos.h"
-#include "stock/Stock_Cifras.h"
-#include "stock/Stock_FilasGuardadas.h"
-#include "stock/Stock_LotesDeInsumos.h"
-#include "stock/Stock_CodigoArticulo.h"
-#include "stock/Stock_Concordancia.h"
-#include "stock/Stock_ConsumoDelConteo.h"
-#include "stock/Stock_Comprobantes.h"
-#include "stock/Stock_ComoSeGuardo.h"
-#include "stock/Stock_LugaresLlevados.h"
-#include "stock/Stock_Posteo.h"
-#include "stock/Stock_SaldosQueDeja.h"
-#include "stock/Stock_Texto.h"
-#include "stock/Stock_Unidades.h"
-#include "vb/FigureText.h"
-#include "vouchers/LineasCpte.h"
-#include "vouchers/ast_Numeracion.h"
-#include "vb/App.h"
-#include "vb/Vb.h"
-#include "vb/VbControls.h"
-#include "vb/VbError.h"
-#include "vb/ui.h"
-
-#include <QHash>
-#include <QMap>
-#include <QSet>
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <tuple>
-
-using stocktexto::Igual;
-using namespace stockposteo;
+namespace posteo {
 
 namespace {
 
 const QString ElDelGrid = QStringLiteral("ELDELGRID");
 const QChar Chr255(0xFF);
-
-// Marks a posting the operator abandoned at an error box.
-struct Abandonada {};
-
-// A list entry read as a quantity: "-" (an empty dialog cell) and other
-// texts that are no number count 0, as the lists hold them beside numbers.
-double DobleOCero(const QString &texto)
-{
-    return stocktexto::CantidadOCero(texto);
-}
 
 // A stock code fitted to its width and ready to stand between quotes.
 QString Ajuste(const QString &texto, int ancho)
@@ -86,28 +29,6 @@ QString LoteDeTalle(QString item)
     return Ajuste(vb::Trim(item), 25);
 }
 
-// A fitted text of at most 25 characters: cut on the text itself, so a
-// doubled quote is never split in two.
-QString Corta25(const QString &ajustado)
-{
-    QString plano = ajustado;
-    plano.replace(QStringLiteral("''"), QStringLiteral("'"));
-    if (vb::Len(vb::Trim(plano)) <= 25)
-        return ajustado;
-    return dbtext::DoblaComillas(vb::Left(plano, 25));
-}
-
-// A code literal of the posting's own ('...' or NULL) as the row holds it.
-QString Plano(const QString &literal)
-{
-    QString v = vb::Trim(literal);
-    if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-        return QString();
-    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-        v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return vb::Trim(v);
-}
-
 // The whole number of a reference quantity times the pass sign; overflow
 // (6) when it does not fit.
 QString CantidadReferencia(const QString &celda, int signo)
@@ -118,531 +39,7 @@ QString CantidadReferencia(const QString &celda, int signo)
     return QString::number(valor);
 }
 
-// Whether a plan takes, place by place, just what a line's earlier rows of
-// the input took: then those rows are written again as they were.
-bool TomaLoEscrito(const lotesinsumos::Toma &toma, bool conLotes, const std::vector<lotesinsumos::Escrita> &escritas)
-{
-    using stockcifras::DiezMilesimos;
-    const auto clave = [](const lotesinsumos::Parte &p) {
-        return vb::Trim(p.lote).toUpper() + QChar(0x1F) + vb::Trim(p.serie).toUpper() + QChar(0x1F) +
-               vb::Trim(p.posicion).toUpper();
-    };
-    QMap<QString, int64_t> escrito, tomado;
-    int64_t sinLote = 0;
-    for (const lotesinsumos::Escrita &e : escritas) {
-        if (vb::Trim(e.lugar.lote).isEmpty() && vb::Trim(e.lugar.serie).isEmpty())
-            sinLote += DiezMilesimos(e.lugar.cantidad);
-        else
-            escrito[clave(e.lugar)] += DiezMilesimos(e.lugar.cantidad);
-    }
-    if (!conLotes)
-        return escrito.isEmpty();
-    for (const lotesinsumos::Parte &p : toma.lotes)
-        tomado[clave(p)] += DiezMilesimos(p.cantidad);
-    return DiezMilesimos(toma.sinLote) == sinLote && tomado == escrito;
-}
-
-// The running state of one posting and its steps.
-class Posteo {
-public:
-    Posteo(ClsCmnCptes &cls, vb::MSFlexGrid &g) : cls_(cls), g_(g) {}
-
-    // Parameters.
-    QString TC, SucNroLetra, IdComplemento, fecha, Cuenta, IdTecnico, Aduana, LoteOrigen, IdVendedor, ArtMoneda;
-    QString *IdDeposito = nullptr, *IdDepositoDestino = nullptr, *IdMotivoStock = nullptr, *TcOrigen = nullptr,
-            *ComprobanteOrigen = nullptr, *LoteFijo = nullptr, *SqlTemp = nullptr;
-    bool EsTransferencia = false, GeneraSentenciaSQL = true, MuestraCartel = false;
-    int16_t SignoRemota = 0;
-    float SecuenciaFija = 0;
-    vb::Currency ArtCotizacion;
-
-    // Settled at the start.
-    bool confirmaUDEquiv = false, compras = false, ordenProduccion = false, conSolicitud = false;
-    bool tcDelGrid = false, cpteDelGrid = false, motivoDelGrid = false;
-    int pasadas = 1;
-
-    // Running values.
-    int pasada = 0;
-    int signo = -1;
-    int fila = 0;
-    int32_t entrada = 0, cantidadEntradas = 0;
-    // The line names several lots of its own, each with its quantity.
-    bool lotesPropios = false;
-    // A count's line whose difference is below its unit's last decimal (a
-    // lot left a crumb off the pieces counted in bundles): 0 in its own
-    // unit, its base figure, which the count writes for every line, holds it.
-    bool soloEnBase = false;
-    float secuencia = 0;
-    QString lote, serie;
-    double cantidadEntrada = 0;
-    // The entry being written is its line's first row in this pass, and
-    // whether the line's entries all go one way (a count's lots may cancel
-    // out on a line).
-    bool primeraEntrada = true, unSentido = true;
-    // What the line's rows written so far in this pass took of its confirmed
-    // equivalent, as each row stores it (a lot's crumb left out), in exact
-    // ten-thousandths: one row (ElResto) takes the rest, so the rows add up
-    // to the confirmed figure by construction.
-    int64_t equivEscrito = 0;
-    // The line's entries as they are written.
-    struct Escrita {
-        int32_t entrada;
-        QString lote, serie;
-        double cantidad;
-    };
-    std::vector<Escrita> escritas_;
-    // The entry that takes what the line's other rows leave of its
-    // confirmed figure: the last whose share the crumb rule leaves free,
-    // by what its lot holds (lots 2,0004 and 3,0004 of a bundle of 21
-    // typed 0,0802 and 0,1429 for 4,6842 confirmed units: the first gives
-    // 1,6842, the second its lot whole, 3 of them), else the last; and what
-    // the entries after it give, in ten-thousandths. Found at the line's
-    // first confirmed row.
-    struct Resto {
-        int32_t entrada = 0;
-        int64_t despues = 0;
-    };
-    std::optional<Resto> resto_;
-    const Resto &ElResto()
-    {
-        if (resto_)
-            return *resto_;
-        resto_ = Resto{escritas_.empty() ? 0 : escritas_.back().entrada, 0};
-        const double factor = Listas().factor;
-        // Only an exit takes a lot whole.
-        const bool deSalida = SignoRemota != 1 && signo == -1;
-        if (deSalida && !tenencias)
-            tenencias.emplace(TC, SucNroLetra);
-        int64_t despues = 0;
-        for (auto e = escritas_.rbegin(); e != escritas_.rend(); ++e) {
-            if (e->cantidad == 0)
-                continue;
-            std::optional<double> tiene;
-            if (deSalida && !vb::Trim(e->lote).isEmpty() && vb::Trim(e->serie).isEmpty()) {
-                saldosquedeja::Fila suya = filaActual;
-                suya.lote = vb::Trim(Corta25(e->lote).replace(QStringLiteral("''"), QStringLiteral("'")));
-                suya.serie.clear();
-                suya.unidad = UnidadDelArticulo();
-                suya.cantidad = -1;
-                tiene = tenencias->Antes(suya);
-            }
-            const double saldo = std::max(0.0, tiene.value_or(0));
-            if (!stockcifras::DaPiezasFijas(e->cantidad, factor, saldo)) {
-                resto_ = Resto{e->entrada, despues};
-                break;
-            }
-            despues += stockcifras::DiezMilesimos(std::abs(stockcifras::PiezasQueDa(e->cantidad, factor, saldo)));
-        }
-        return *resto_;
-    }
-    QString cuentaTrabajo;
-    bool comodato = false;
-    // The origin warehouse each line's outgoing row named, for the incoming
-    // row of the same line in a transfer.
-    QMap<int, QString> origenPorFila;
-
-    // The current line's entries summed in the article's unit, for the pass
-    // and line they were summed for.
-    struct EntradasDeLaLinea {
-        int pasada = -1, fila = -1;
-        std::optional<double> base;
-        bool algunaExacta = false;
-    };
-    mutable EntradasDeLaLinea entradas_;
-
-    // The current line's lists (columns 23, 24 and 45) split once for the
-    // pass, and its factor: a line of thousands of lots reads each list once,
-    // not once for every entry.
-    struct ListasDeLaLinea {
-        int pasada = -1, fila = -1;
-        QStringList lotes, cantidades, enBase;
-        int32_t lotesNombrados = 0;  // Cantidad_Series_Lotes of column 23
-        double factor = 1;
-    };
-    mutable ListasDeLaLinea listas_;
-    const ListasDeLaLinea &Listas() const
-    {
-        if (listas_.pasada != pasada || listas_.fila != fila) {
-            listas_.lotes = stocktexto::EntradasDeLista(C(LineaArticulo::AuxNroLote));
-            listas_.cantidades = stocktexto::EntradasDeLista(C(LineaArticulo::AuxNroSerie));
-            listas_.enBase = g_.Cols() > LineaArticulo::AuxCantidadesUD
-                                 ? C(LineaArticulo::AuxCantidadesUD).split(QLatin1Char('|'))
-                                 : QStringList();
-            listas_.lotesNombrados = cls_.Cantidad_Series_Lotes(C(LineaArticulo::AuxNroLote));
-            listas_.factor = Stock::FactorDeLinea(g_, fila);
-            listas_.pasada = pasada;
-            listas_.fila = fila;
-        }
-        return listas_;
-    }
-    // Entry k (from 1) of column 23 or 24, as ExtraeSerieLote reads it.
-    QString Extrae(int col, int32_t k) const
-    {
-        const QStringList &l = col == LineaArticulo::AuxNroLote ? Listas().lotes : Listas().cantidades;
-        return k >= 1 && k <= l.size() ? l[k - 1] : QString();
-    }
-
-    // LoteFijo holds the automatic lot number read for this posting, and a
-    // row took it.
-    bool loteAutomatico = false, loteAutomaticoTomado = false;
-    void ReservaLoteAutomatico();
-
-    // Consumption of production inputs.
-    struct Consumo {
-        QString numero;                         // IdComprobante of the "PE" voucher
-        QString numeroReservado;                // the number whose reservation is in the batch
-        std::vector<Stock::InsumoArticulo> insumos;
-        Stock::InsumoArticulo insumo;           // the bill entry being written
-        QString codigoLinea, unidadLinea;
-        QString unidadBaseInsumo;               // the unit the input row's CantidadUd is in
-        double cantidadLinea = 0;
-        bool porcentaje = false, producido = false;
-        QString codigoInsumo, textoLibre;
-        double cantidadInsumo = 0;
-        std::optional<QVariant> cuentaInsumo;   // the input's earlier account (Necesidad::cuenta)
-        QString operador;
-        double coeficiente = 0;
-        std::optional<bool> hayInsumos;         // whether any article has inputs, read once per posting
-        int signoDelPlan = -1;                  // the sign the lines were planned with
-        // One input of one line, its lots taken before any row is written.
-        struct Necesidad {
-            Stock::InsumoArticulo insumo;
-            QString codigo, textoLibre;
-            double cantidad = 0;        // in the bill's unit
-            bool conLotes = false;
-            lotesinsumos::Toma toma;    // in the input's own unit
-            // A line saved as it stood: the rows its earlier consumption
-            // wrote of the input, written again as they were while the plan
-            // takes, place by place, what they took.
-            std::vector<lotesinsumos::Escrita> escritas;
-            bool comoEstaban = false;
-            // The account the line's earlier rows of the input carried, for
-            // a line whose rows keep their own.
-            std::optional<QVariant> cuenta;
-        };
-        struct Linea {
-            int fila = 0;
-            QString codigoLinea, unidadLinea;
-            double cantidadLinea = 0;
-            bool porcentaje = false;
-            std::vector<Necesidad> necesidades;
-        };
-        // The lines with inputs, planned at the first pass; a transfer's
-        // incoming pass writes the same lots.
-        std::vector<Linea> lineas;
-    } consumo;
-
-    QString C(int col) const { return g_.TextMatrix(fila, col); }
-    // A quantity in the line's unit taken to the article's base unit by the
-    // line's coefficient and operator, as the line's column 76 is reckoned:
-    // a lot or serial entry of 2 boxes of 10 is 20 units. The line in its
-    // base unit, or without coefficient, keeps the quantity.
-    double EnUnidadBase(double cantidad) const
-    {
-        if (vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() ||
-            Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))
-            return cantidad;
-        const double coeficiente =
-            vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty() ? 1 : Q(LineaArticulo::AuxCoeficiente);
-        if (coeficiente == 0)
-            return cantidad;
-        return vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? cantidad / coeficiente
-                                                                                    : cantidad * coeficiente;
-    }
-    // The base quantity of the entry whose signed quantity in the line's
-    // unit is `cantidad`. The base unit's figure holds where the line has
-    // it: the entry's own in column 45 (a lot's whole stock, a count's
-    // difference) or, for an entry that carries the whole line, column 76;
-    // either only while it agrees with the quantity to four decimals.
-    // Otherwise the quantity by the line's coefficient.
-    double BaseDeLaEntrada(double cantidad) const { return BaseDeLaEntrada(cantidad, entrada); }
-    double BaseDeLaEntrada(double cantidad, int32_t k) const
-    {
-        if (cantidad == 0)
-            if (const double miga = MigaDeLaEntrada(k))
-                return miga;
-        double exacta = 0;
-        if (fila >= 1 && fila < g_.Rows() &&
-            Stock::EntradaEnUnidadBase(Listas().enBase, Listas().factor, k, cantidad, exacta))
-            return exacta;
-        const double linea = std::abs(CantidadLinea()), base = std::abs(Q(LineaArticulo::CantidadUD));
-        if (soloEnBase && cantidad == 0)
-            return signo * Q(LineaArticulo::CantidadUD);
-        if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
-            Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
-            return cantidad < 0 ? -base : base;
-        return EnUnidadBase(cantidad);
-    }
-    // A count's lot whose difference is below the last decimal of the
-    // line's unit (a lot holding a crumb off the pieces counted in
-    // bundles): 0 in that unit, its figure in the article's unit, from the
-    // list the count writes, holds it, as `soloEnBase` does for a line of
-    // one lot. Nothing for any other entry.
-    double MigaDeLaEntrada(int32_t k) const
-    {
-        if (!lotesPropios || !Igual(vb::Trim(TC), QStringLiteral("SI")) ||
-            DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k)) != 0)
-            return 0;
-        const QStringList &enBase = Listas().enBase;
-        if (k < 1 || k >= enBase.size() - 1 || vb::Trim(enBase[k]).isEmpty() || !stocktexto::EsCantidad(enBase[k]))
-            return 0;
-        const double base = stocktexto::LeeCantidad(enBase[k]);
-        return stocktexto::Cuatro(base / Listas().factor) == 0 ? base : 0;
-    }
-    // The line's base figure as its entries make it (the sum of what each
-    // entry of column 24 takes in the article's unit), where those entries
-    // are the whole line; nothing otherwise. A lot taken whole holds its
-    // exact figure in column 45 while the line's own (column 76) may be
-    // the four-decimal product of the quantity: the shares are of the sum.
-    std::optional<double> BaseDeLasEntradas(bool &algunaExacta) const
-    {
-        // Asked once per entry: the line's entries are summed once per pass,
-        // or a line of many serial numbers would read them all for each.
-        if (entradas_.pasada != pasada || entradas_.fila != fila) {
-            entradas_.base = SumaDeLasEntradas(entradas_.algunaExacta);
-            entradas_.pasada = pasada;
-            entradas_.fila = fila;
-        }
-        algunaExacta = entradas_.algunaExacta;
-        return entradas_.base;
-    }
-    std::optional<double> SumaDeLasEntradas(bool &algunaExacta) const
-    {
-        algunaExacta = false;
-        const double linea = std::abs(CantidadLinea());
-        if (cantidadEntradas < 1 || linea == 0)
-            return std::nullopt;
-        double enLinea = 0, base = 0;
-        for (int32_t k = 1; k <= cantidadEntradas; ++k) {
-            const double q = DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k));
-            if (q == 0)
-                continue;
-            double exacta = 0;
-            algunaExacta = algunaExacta || Stock::EntradaEnUnidadBase(Listas().enBase, Listas().factor, k, q, exacta);
-            enLinea += std::abs(q);
-            base += std::abs(BaseDeLaEntrada(q, k));
-        }
-        // The entries make the line to its four decimals, or, lots taken
-        // whole (two pieces of a bundle of seven, 0,1429 each), by what they
-        // take in the article's unit.
-        if (base == 0 || (stocktexto::Cuatro(enLinea) != stocktexto::Cuatro(linea) &&
-                          !Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila))))
-            return std::nullopt;
-        return base;
-    }
-    // The confirmed equivalent quantity (column 11) of the entry whose signed
-    // quantity is `cantidad`: its share of the line's, so the rows of a line
-    // taken from several lots add up to the line's once, exactly: one row
-    // (ElResto) takes what the others leave of it (a line confirmed as 29
-    // units stores rows summing 29, never 29,001). The others take their
-    // exact base figure where the entries make the line (a lot of two cans
-    // taken whole from a box of three gives exactly two of the three
-    // confirmed), else their share of it.
-    double CantidadEquivDeLaEntrada(double cantidad)
-    {
-        const double equivalente = Q(LineaArticulo::CantidadEquiv), linea = CantidadLinea();
-        if (linea == 0)
-            return equivalente;
-        const double factor = Stock::FactorDeLinea(g_, fila), base76 = std::abs(Q(LineaArticulo::CantidadUD));
-        bool algunaExacta = false;
-        const std::optional<double> entradas = BaseDeLasEntradas(algunaExacta);
-        const double baseLinea = entradas ? *entradas
-                                 : !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
-                                         Stock::ConcuerdaConUnidadBase(std::abs(linea), base76, factor)
-                                     ? base76
-                                     : std::abs(EnUnidadBase(linea));
-        const double baseEntrada = std::abs(BaseDeLaEntrada(cantidad));
-        const bool hacenLaLinea =
-            entradas && baseEntrada > 0 && Stock::ConcuerdaConUnidadBase(std::abs(linea), *entradas, factor);
-        // A confirmed figure that only restates what the entries take (the
-        // 0,9996 the window shows for a lot of one taken whole as 0,0476 of a
-        // box of 21, or their own sum) is that figure: an entry with an exact
-        // one of its own takes it, so the lot is left at nothing.
-        const double confirmada = stocktexto::Cuatro(std::abs(equivalente));
-        if (hacenLaLinea && algunaExacta &&
-            Stock::ConcuerdaConUnidadBase(std::abs(linea), std::abs(equivalente), factor) &&
-            (confirmada == stocktexto::Cuatro(std::abs(linea) * factor) || confirmada == stocktexto::Cuatro(*entradas)))
-            return baseEntrada;
-        const Resto &suyo = ElResto();
-        const bool tomaResto = entrada == suyo.entrada;
-        const int64_t resto = stockcifras::DiezMilesimos(confirmada) - equivEscrito - (tomaResto ? suyo.despues : 0);
-        if (tomaResto && unSentido && equivalente > 0 && resto > 0)
-            return stockcifras::DeDiezMilesimos(resto);
-        if (hacenLaLinea)
-            return baseEntrada;
-        if (baseLinea > 0 && baseEntrada > 0)
-            return equivalente * baseEntrada / baseLinea;
-        return equivalente * std::abs(cantidad) / std::abs(linea);
-    }
-    // A lot's share the person wrote as whole pieces is those pieces
-    // (0,7143 of a bundle of 7 is 5, not 5,0001): `base`, the row's figure
-    // in the article's unit, within one row's rounding of them, is taken as
-    // them. A count's difference is no share.
-    double EnPiezas(double cantidad, double base) const
-    {
-        if (vb::Trim(lote).isEmpty() || !vb::Trim(serie).isEmpty() || Igual(vb::Trim(TC), QStringLiteral("SI")))
-            return base;
-        const double factor = Listas().factor;
-        const std::optional<double> piezas = stockcifras::Piezas(cantidad, factor);
-        if (!piezas || std::abs(std::abs(base) - std::abs(*piezas)) > stockcifras::HolguraDeFila(factor) + stocktexto::kCero)
-            return base;
-        return base < 0 ? -std::abs(*piezas) : std::abs(*piezas);
-    }
-    // A quantity confirmed in the line's own unit restates the line's
-    // quantity: where that unit is not the article's, the base figure
-    // holds, as without the setting (a package counted as 2 BL is 24 units,
-    // not 1.8333 packages of 12).
-    bool EquivalenteEnUnidadDeLinea() const
-    {
-        return vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty() ||
-               Igual(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), vb::Trim(C(LineaArticulo::IdUnidad)));
-    }
-    // The article's own unit (blank when it has none), read once a line.
-    QString UnidadDelArticulo()
-    {
-        if (unidadDelArticulo.first != fila)
-            unidadDelArticulo = {fila, vb::Trim(Stock::ObtieneUnidadArticulo(vb::Trim(C(LineaArticulo::IdArticulo))))};
-        return unidadDelArticulo.second;
-    }
-    std::pair<int, QString> unidadDelArticulo{-1, QString()};
-    // A quantity confirmed in the article's own unit is the row's base
-    // figure. One confirmed in another unit was checked against the line's
-    // quantity (the posting's check) and the row carries the quantity in
-    // the article's unit instead: a base figure in boxes would take
-    // another number of units from the balances once a box holds more.
-    bool ConfirmadoEnUnidadDelArticulo()
-    {
-        const QString confirmada = vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty()
-                                       ? vb::Trim(C(LineaArticulo::IdUnidad))
-                                       : vb::Trim(C(LineaArticulo::IdUnidadEquiv));
-        return UnidadDelArticulo().isEmpty() || Igual(confirmada, UnidadDelArticulo());
-    }
-    // A line with no base unit of its own (a called-up row that was kept in
-    // its own unit, its unit then typed over; a caller's line) in another
-    // unit than the article's: `q` taken to the article's unit by the
-    // article's equivalence (the one the window gives the line), else by
-    // the line's coefficient, and `unidad` made the article's. Without
-    // either both stay as they are.
-    void EnUnidadDelArticulo(double &q, QString &unidad)
-    {
-        const QString articulo = UnidadDelArticulo();
-        if (articulo.isEmpty() || unidad.isEmpty() || Igual(unidad, articulo))
-            return;
-        QString operador, hacia = articulo;
-        double factor = 0;
-        bool sinUnidad = false;
-        if (!Stock::IdArticuloTieneEquivalencias(vb::Trim(C(LineaArticulo::IdArticulo)), unidad, operador, hacia,
-                                                 factor, sinUnidad) ||
-            factor <= 0 || (operador != QLatin1String("*") && operador != QLatin1String("/"))) {
-            factor = Q(LineaArticulo::AuxCoeficiente);
-            operador = vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? QStringLiteral("/")
-                                                                                          : QStringLiteral("*");
-        }
-        if (factor <= 0)
-            return;
-        q = operador == QLatin1String("/") ? q / factor : q * factor;
-        unidad = articulo;
-    }
-    void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
-    bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
-    // The entry of a transfer, here or as its copy in another company's
-    // database, reads the lists the exit was given: lot and serial pairs
-    // with their quantities.
-    bool ListasDeSalida() const { return EsTransferencia || SignoRemota == 1; }
-    // Every quantity cell is read as the window reads it.
-    double Q(int col) const { return stocktexto::LeeCantidad(C(col)); }
-    double CantidadLinea() const { return Q(LineaArticulo::Cantidad); }
-
-    // Runs one step under the posting's error treatment: 4 repeats it, 5
-    // goes on, any other answer abandons the posting.
-    void Paso(const vb::Step &paso)
-    {
-        const vb::Reporter reporter = [](const vb::Error &e) {
-            gCartel().CartelCerrar();
-            return gBaseDatos().TratamientoErrores(e, std::nullopt, QStringLiteral("ActualizaStock"));
-        };
-        if (!vb::RunSteps({paso}, reporter))
-            throw Abandonada{};
-    }
-
-    // The rows built, for the balances they leave.
-    std::vector<saldosquedeja::Fila> filasNuevas;
-    // Under a count's reckoning, the place each of the passes' rows carries
-    // (none: a line typed, at its own ID), beside filasNuevas.
-    std::vector<std::optional<double>> lugaresNuevas;
-    // What the lots the rows take from hold, read as the guard reads them.
-    std::optional<saldosquedeja::Tenencias> tenencias;
-    saldosquedeja::Fila filaActual;  // the row Columnas builds, as values
-    void Anota();
-    bool Saldos(bool &HayError);
-    bool Directo(bool &HayError);
-    // Direct mode's rows held while the passes build them: each statement
-    // and the grid line whose accounting lines go with it (0: none).
-    bool retiene = false;
-    std::vector<std::pair<QString, int>> retenidas;
-
-    bool Prepara(bool &HayError);
-    bool Concuerda(bool &HayError);
-    void Pasadas(bool &HayError);
-    // A count's moment by the plan its lines were reckoned with, read once.
-    std::optional<consumoconteo::Momento> momento;
-    const consumoconteo::Momento &MomentoDelConteo();
-    // The grid lines in the order their rows are written.
-    std::vector<int> LineasEnOrden();
-    bool Linea(bool &HayError);
-    void Entrada(bool &sigue, bool &descartada);
-    bool Escribe(bool &HayError, bool primeraDeLaLinea);
-    void Columnas();
-    void ColumnasValor();
-    void Asiento();
-    QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
-
-    // Places carried (see Stock_LugaresLlevados.h): whether this database
-    // keeps them, read once a posting, and the place each row written
-    // carries by its sequence, for each voucher (type and number).
-    std::optional<bool> guardaLugares;
-    QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
-    std::optional<double> LugarLlevado(bool consumo);
-    // A count's consumption row of the current line, of input `insumo` at
-    // its lot, serial and position (blank input: the line's first), written
-    // where the count's stored consumption of that line stood.
-    std::optional<double> LugarDelConsumo(const QString &insumo = QString(), const QString &lote = QString(),
-                                          const QString &serie = QString(), const QString &posicion = QString());
-    // The count's stored consumption an earlier build wrote at its own rows,
-    // read once (none elsewhere).
-    std::optional<std::vector<filasguardadas::Fila>> consumoSinLinea;
-    void AnotaLugar(const QString &tc, const QString &numero, bool consumo,
-                    const lotesinsumos::Parte *parte = nullptr);
-    bool LugaresDeLosComprobantes(bool &HayError);
-
-    // Consumption of production inputs: planned after the passes, before
-    // the guard, which holds its rows as any other; written after it.
-    std::optional<bool> descarga;
-    bool Descarga();
-    bool PlaneaConsumos(bool &HayError);
-    // The voucher's earlier consumption is among the rows the save replaces.
-    bool consumoRevisado = false;
-    // The sequence of each grid line's first row, so the consumption of a
-    // typed line keeps that row's place.
-    QHash<int, double> secuenciaDeLinea;
-    bool Consumos(bool &HayError);
-    bool DescargaInsumos(bool &HayError);
-    bool PlaneaInsumos(bool &HayError);
-    Consumo::Linea LineaComoEstaba(const std::vector<lotesinsumos::Escrita> &escritas) const;
-    bool ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote,
-                              const lotesinsumos::Escrita *escrita = nullptr);
-    // The input's base unit, coefficient and operator for the bill's unit.
-    void UnidadDelInsumo();
-    // A figure in the bill's unit in the input's own unit, and back.
-    double InsumoEnBase(double cantidad) const;
-    double InsumoDesdeBase(double cantidad) const;
-    // Appends the statement (text mode) or runs it; false when a direct write failed.
-    bool Emite(QString sql, bool &HayError, const QString &asientoLinea = QString());
-
-private:
-    ClsCmnCptes &cls_;
-    vb::MSFlexGrid &g_;
-};
+} // namespace
 
 bool Posteo::Prepara(bool &HayError)
 {
@@ -1495,9 +892,12 @@ std::optional<double> Posteo::LugarLlevado(bool consumo)
 // This build writes a kit line's consumption at the line's place. An
 // earlier build wrote a count's consumption at rows of its own, after the
 // count's lines, and read the count's lines without it: a kit line called
-// up keeps its consumption there, each row where the stored row of its
-// input (lot, serial and position first) stood, so the count's other lines
-// read what they read and a save that changes nothing moves nothing.
+// up whose consumption stands there keeps it there, each row where the
+// stored row of its kit's input (lot, serial and position first) stood, so
+// the count's other lines read what they read and a save that changes
+// nothing moves nothing. A kit line whose consumption stands at its own
+// place (one typed here into such a count) keeps it at its place: the
+// earlier build's rows are another line's.
 std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QString &lote, const QString &serie,
                                               const QString &posicion)
 {
@@ -1511,29 +911,51 @@ std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QStri
         QSet<double> deLineas;
         for (const filasguardadas::Fila &f : filasguardadas::DelComprobante(TC, SucNroLetra))
             deLineas.insert(f.lugar);
-        for (filasguardadas::Fila &f :
-             filasguardadas::Lee(gBaseDatos(),
-                                 QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
-                                     QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
-                                     QStringLiteral("' AND TC = 'PE'"),
-                                 true))
-            if (!deLineas.contains(f.lugar))
-                consumoSinLinea->push_back(std::move(f));
+        const QString delConteo = QStringLiteral("IdComprobante_Origen = '") + dbtext::DoblaComillas(SucNroLetra) +
+                                  QStringLiteral("' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(TC)) +
+                                  QStringLiteral("' AND TC = 'PE'");
+        for (filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), delConteo, true)) {
+            if (deLineas.contains(f.lugar))
+                consumoEnSuLinea.insert(f.lugar);
+            else
+                consumoSinLinea->push_back({std::move(f), QString()});
+        }
+        // The kit each of the earlier build's rows names, read only where
+        // there are such rows.
+        if (!consumoSinLinea->empty()) {
+            QHash<qint64, QString> kitDe;
+            ado::Recordset rs;
+            gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID, ControladoPor FROM V_MV_STOCK WHERE ") + delConteo,
+                                        rs, &gBaseDatos().gCnn());
+            auto &fn = BriscaNet2::Funciones();
+            while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                kitDe.insert(qint64(fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("ID"))))),
+                             vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor")))).toUpper());
+                rs.MoveNext();
+            }
+            gBaseDatos().CierraRecordset(rs);
+            for (SinLinea &s : *consumoSinLinea)
+                s.kit = kitDe.value(s.fila.id);
+        }
     }
-    if (consumoSinLinea->empty())
+    if (consumoSinLinea->empty() || consumoEnSuLinea.contains(*lugar))
         return lugar;
+    const QString kit = vb::Trim(C(LineaArticulo::IdArticulo)).toUpper();
     const QString articulo = vb::Trim(CodigoPlano(vb::Trim(insumo), 25));
-    std::optional<double> mismo, delInsumo, cualquiera;
-    for (const filasguardadas::Fila &f : *consumoSinLinea) {
+    std::optional<double> mismo, delInsumo, delKit;
+    for (const SinLinea &s : *consumoSinLinea) {
+        const filasguardadas::Fila &f = s.fila;
+        if (s.kit != kit)
+            continue;
         const auto menor = [&](std::optional<double> &m) { m = std::min(m.value_or(f.lugar), f.lugar); };
-        menor(cualquiera);
+        menor(delKit);
         if (articulo.isEmpty() || !Igual(f.articulo, articulo))
             continue;
         menor(delInsumo);
         if (Igual(f.lote, vb::Trim(lote)) && Igual(f.serie, vb::Trim(serie)) && Igual(f.posicion, vb::Trim(posicion)))
             menor(mismo);
     }
-    return mismo ? mismo : delInsumo ? delInsumo : cualquiera;
+    return mismo ? mismo : delInsumo ? delInsumo : delKit ? delKit : lugar;
 }
 
 // The place the row just built of voucher `tc` / `numero` carries, noted
@@ -1856,353 +1278,6 @@ bool Posteo::DescargaInsumos(bool &HayError)
     return true;
 }
 
-// Every line's inputs and the lots they take, before any row is written.
-// The batch replaces the voucher's earlier consumption, so the lots are read
-// with it given back; the lines saved as they were called up take their
-// lots first, as they took them, and the others what is left, in lot order.
-bool Posteo::PlaneaInsumos(bool &HayError)
-{
-    auto &fn = BriscaNet2::Funciones();
-    auto &c = consumo;
-    c.lineas.clear();
-    c.signoDelPlan = signo;
-    // The lots are read where the line's rows take from.
-    const auto DepositoDeLaLinea = [&] {
-        return vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
-                                                                    : vb::Trim(C(LineaArticulo::IdDepositoArt));
-    };
-    // A count reckons each line with the consumption of the kits placed
-    // before it: its rows come to the lots as its kits come, in place order,
-    // and its refusal waits until the plan is the one its lines were
-    // reckoned with.
-    const bool conteo = cls_.PlanDelConteo != nullptr;
-    static const std::vector<saldosquedeja::Fila> ninguna;
-    std::optional<lotesinsumos::Reparto> reparto;
-    Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
-    // The inputs' rows follow their lines' order.
-    for (const int enOrden : LineasEnOrden()) {
-        fila = enOrden;
-        bool toma = false;
-        Paso([&] {
-            toma = Q(LineaArticulo::Cantidad) != 0 && !C(LineaArticulo::IdArticulo).isEmpty();
-            if (!toma)
-                return;
-            c.codigoLinea = vb::Trim(C(LineaArticulo::IdArticulo));
-            c.cantidadLinea = Q(LineaArticulo::Cantidad);
-            c.unidadLinea = vb::Trim(C(LineaArticulo::IdUnidad));
-            c.porcentaje =
-                !C(LineaArticulo::InsumosPorPorcentaje).isEmpty() && Flag(LineaArticulo::InsumosPorPorcentaje);
-            if (c.porcentaje && Q(LineaArticulo::CantidadUD) > 0)
-                c.cantidadLinea = Q(LineaArticulo::CantidadUD);
-        });
-        if (!toma)
-            continue;
-        // What the line's earlier consumption wrote, where it is known as
-        // the line's: a line saved as it stood writes those rows again,
-        // whatever the bill or the article says now.
-        std::optional<std::vector<lotesinsumos::Escrita>> escritas;
-        bool comoEstaba = false;
-        Paso([&] {
-            // A transfer writes both runs of its inputs where it delivers.
-            if (reparto)
-                escritas = reparto->Escritas({LugarLlevado(true), c.codigoLinea},
-                                             EsTransferencia ? *IdDepositoDestino : DepositoDeLaLinea());
-            comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
-        });
-        if (escritas && comoEstaba) {
-            // A line that wrote none writes none.
-            if (!escritas->empty())
-                c.lineas.push_back(LineaComoEstaba(*escritas));
-            continue;
-        }
-        Paso([&] {
-            const QString procedencia =
-                fn.ValorCampo(Stock::CampoArticulo(c.codigoLinea, QStringLiteral("PROCEDENCIA"), [&] {
-                    return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea,
-                                                   QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"), 8,
-                                                   QString(), true, false);
-                }));
-            const bool producido = Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION"));
-            if (!producido && !c.hayInsumos)
-                c.hayInsumos = Stock::HayInsumos();
-            toma = !producido && *c.hayInsumos && Stock::IdArticuloTieneInsumos(c.codigoLinea, c.insumos, false);
-        });
-        if (!toma)
-            continue;
-        Consumo::Linea linea{fila, c.codigoLinea, c.unidadLinea, c.cantidadLinea, c.porcentaje, {}};
-        for (const Stock::InsumoArticulo &insumo : std::vector<Stock::InsumoArticulo>(c.insumos)) {
-            Consumo::Necesidad n;
-            n.insumo = insumo;
-            bool sigue = true;
-            Paso([&] {
-                n.codigo = ModGlobal::LimpiaCadena(insumo.IdArticuloInsumo);
-                if (n.codigo.isEmpty()) {
-                    sigue = false;
-                    return;
-                }
-                if (n.codigo.size() > 1 && n.codigo.startsWith(QLatin1Char('*'))) {
-                    n.textoLibre = n.codigo.mid(1);
-                    n.codigo = QStringLiteral("*");
-                }
-                n.cantidad = c.porcentaje ? c.cantidadLinea * insumo.Cantidad / 100 : c.cantidadLinea * insumo.Cantidad;
-            });
-            // An input of nothing writes no row.
-            if (!sigue || stockcifras::DiezMilesimos(n.cantidad) == 0)
-                continue;
-            Paso([&] {
-                if (n.codigo == QLatin1String("*"))
-                    return;
-                std::shared_ptr<ado::Recordset> rs;
-                bool barraPrimero = false;
-                QString descripcion, unidadBase, loteLeido;
-                double cantidadLeida = 0;
-                vb::Currency importeLeido;
-                int16_t aviso = 0;
-                QString codigo = n.codigo;
-                sigue = ModGlobal::BuscaArticuloPorCodigo(codigo, rs, true, barraPrimero, descripcion, QString(),
-                                                          unidadBase, QString(), cantidadLeida, importeLeido,
-                                                          loteLeido, QString(), aviso);
-                if (sigue)
-                    n.codigo = codigo;
-            });
-            if (!sigue)
-                continue;
-            // A line changed keeps the account its earlier rows of the
-            // input carried, where its rows keep their own.
-            if (escritas)
-                for (const lotesinsumos::Escrita &e : *escritas)
-                    if (Igual(e.insumo, n.codigo)) {
-                        n.cuenta = e.cuenta;
-                        break;
-                    }
-            linea.necesidades.push_back(n);
-        }
-        c.lineas.push_back(std::move(linea));
-    }
-    // A line of a negative figure moves its inputs the other way (a count
-    // that finds fewer kits takes their inputs as an exit does).
-    const auto direccion = [&](const Consumo::Necesidad &n) { return n.cantidad < 0 ? -signo : signo; };
-    const auto aBase = [&](const Consumo::Linea &l, const Consumo::Necesidad &n) {
-        c.insumo = n.insumo;
-        c.codigoInsumo = n.codigo;
-        c.unidadLinea = l.unidadLinea;
-        UnidadDelInsumo();
-        return InsumoEnBase(std::abs(n.cantidad));
-    };
-    std::optional<QString> rechazo;
-    {
-        // Every line first takes again what its inputs took (a line called
-        // up keeps it, changed or not), then each takes what it still
-        // needs from the lots in their order, so no line's extra takes
-        // what another kept. A line saved as it stood moves its inputs as
-        // its earlier rows did: an input its bill gained since, or a
-        // quantity the bill changed since, is not its.
-        std::vector<lotesinsumos::LineaKit> lineasKit;  // by the line's index in c.lineas
-        for (Consumo::Linea &l : c.lineas) {
-            fila = l.fila;
-            lineasKit.push_back({LugarLlevado(true), l.codigoLinea});
-            const lotesinsumos::LineaKit &linea = lineasKit.back();
-            const QString deposito = DepositoDeLaLinea();
-            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
-            std::vector<bool> ajenas(l.necesidades.size(), false);
-            for (size_t k = 0; k < l.necesidades.size(); ++k) {
-                Consumo::Necesidad &n = l.necesidades[k];
-                if (n.codigo != QLatin1String("*"))
-                    Paso([&] {
-                        double base = aBase(l, n);
-                        const std::optional<lotesinsumos::Tomado> tomado =
-                            comoEstaba ? reparto->Tomo(linea, n.codigo, deposito, direccion(n))
-                                       : std::optional<lotesinsumos::Tomado>();
-                        if (tomado && stockcifras::DiezMilesimos(tomado->enBase) == 0) {
-                            ajenas[k] = true;
-                            return;
-                        }
-                        if (tomado) {
-                            base = tomado->enBase;
-                            n.cantidad = (n.cantidad < 0 ? -1 : 1) * tomado->enFila;
-                        }
-                        n.toma = reparto->Retoma(linea, n.codigo, deposito, base, direccion(n));
-                    });
-            }
-            for (size_t k = l.necesidades.size(); k-- > 0;)
-                if (ajenas[k])
-                    l.necesidades.erase(l.necesidades.begin() + std::ptrdiff_t(k));
-        }
-        // A place in time: a called-up line's place, else a line typed at
-        // its own rows, after every stored one, by its turn in the save's
-        // moment (the typed kits first).
-        using Orden = std::tuple<bool, double, int>;
-        const auto orden = [&](const std::optional<double> &lugar, int linea) {
-            return Orden{!lugar, lugar.value_or(0), lugar ? linea : MomentoDelConteo().Turno(linea)};
-        };
-        std::vector<std::pair<Orden, size_t>> kits;
-        for (size_t m = 0; m < c.lineas.size(); ++m) {
-            Consumo::Linea &l = c.lineas[m];
-            fila = l.fila;
-            kits.push_back({conteo ? orden(LugarDelConsumo(), l.fila) : Orden{}, m});
-        }
-        std::vector<std::pair<Orden, size_t>> llegan;
-        if (conteo) {
-            std::stable_sort(kits.begin(), kits.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            for (size_t k = 0; k < std::min(filasNuevas.size(), lugaresNuevas.size()); ++k)
-                llegan.push_back({orden(lugaresNuevas[k], filasNuevas[k].linea), k});
-            std::stable_sort(llegan.begin(), llegan.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        }
-        size_t llegadas = 0;
-        for (const auto &[suOrden, m] : kits) {
-            Consumo::Linea &l = c.lineas[m];
-            for (; llegadas < llegan.size() && llegan[llegadas].first < suOrden; ++llegadas)
-                reparto->Llega(filasNuevas[llegan[llegadas].second]);
-            fila = l.fila;
-            const QString deposito = DepositoDeLaLinea();
-            // A line saved as it stood is never refused.
-            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
-            for (Consumo::Necesidad &n : l.necesidades) {
-                if (n.codigo == QLatin1String("*"))
-                    continue;
-                bool sigue = true;
-                Paso([&] {
-                    const double total = aBase(l, n);
-                    reparto->Completa(n.toma, lineasKit[m], n.codigo, deposito, direccion(n));
-                    n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
-                    // A transfer's two runs cancel out in every balance:
-                    // its rows go as they were whatever the lots hold now.
-                    n.comoEstaban = !n.escritas.empty() &&
-                                    (EsTransferencia || TomaLoEscrito(n.toma, n.conLotes, n.escritas));
-                    // An input kept by lot leaves only what its lots hold: a
-                    // row without a lot would leave its lots apart from its
-                    // stock.
-                    if (!n.toma.porLotes || n.toma.sinLote <= 0 || comoEstaba)
-                        return;
-                    const QString motivo =
-                        direccion(n) < 0
-                            ? QStringLiteral("los lotes de su insumo ") + vb::Trim(n.codigo) + QStringLiteral(" tienen ") +
-                                  stocktexto::NumeroCuatro(total - n.toma.sinLote) + QStringLiteral(" ") +
-                                  c.unidadBaseInsumo + QStringLiteral(" de los ") + stocktexto::NumeroCuatro(total) +
-                                  QStringLiteral(" que consume")
-                            : QStringLiteral("su insumo ") + vb::Trim(n.codigo) +
-                                  QStringLiteral(" se lleva por lote y el depósito no tiene lote suyo donde devolver ") +
-                                  stocktexto::NumeroCuatro(n.toma.sinLote) + QStringLiteral(" ") + c.unidadBaseInsumo;
-                    if (conteo) {
-                        if (!rechazo)
-                            rechazo = stockconcordancia::Rechazo(l.fila, l.codigoLinea, motivo);
-                        return;
-                    }
-                    ui::MsgBox(stockconcordancia::Rechazo(l.fila, l.codigoLinea, motivo),
-                               ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
-                    sigue = false;
-                });
-                if (!sigue) {
-                    if (MuestraCartel)
-                        gCartel().CartelCerrar();
-                    HayError = true;
-                    return false;
-                }
-            }
-        }
-    }
-    // The rows the consumption will write, for the guard: a transfer's two
-    // runs cancel each other, and another company's copy has none.
-    if (EsTransferencia || SignoRemota == 1)
-        return true;
-    std::vector<saldosquedeja::Fila> filas;
-    for (const Consumo::Linea &l : c.lineas) {
-        fila = l.fila;
-        const QString deposito = Plano(DepositoDeLaLinea());
-        for (const Consumo::Necesidad &n : l.necesidades) {
-            if (n.codigo == QLatin1String("*"))
-                continue;
-            Paso([&] {
-                aBase(l, n);
-                const double sentido = n.cantidad < 0 ? -signo : signo;
-                const auto fila_ = [&](const lotesinsumos::Parte &lote, double base) {
-                    saldosquedeja::Fila f;
-                    f.linea = l.fila;
-                    f.articulo = vb::Trim(CodigoPlano(vb::Trim(n.codigo), 25));
-                    f.deposito = deposito;
-                    f.lote = vb::Trim(lote.lote);
-                    f.serie = lote.serie;
-                    f.posicion = lote.posicion;
-                    f.unidad = c.unidadBaseInsumo;
-                    f.cantidad = sentido * base;
-                    f.enLinea = sentido * InsumoDesdeBase(base);
-                    filas.push_back(f);
-                };
-                if (!n.conLotes) {
-                    fila_({}, InsumoEnBase(std::abs(n.cantidad)));
-                    return;
-                }
-                for (const lotesinsumos::Parte &lote : n.toma.lotes)
-                    fila_(lote, lote.cantidad);
-                if (n.toma.sinLote > 0)
-                    fila_({}, n.toma.sinLote);
-            });
-        }
-    }
-    if (conteo) {
-        std::vector<consumoconteo::Fila> plan;
-        for (const saldosquedeja::Fila &f : filas) {
-            fila = f.linea;
-            plan.push_back({f.linea, LugarDelConsumo(f.articulo, f.lote, f.serie, f.posicion), f.articulo,
-                            vb::Trim(f.deposito), f.lote, f.serie, f.posicion, f.cantidad});
-        }
-        consumoconteo::Plan &reckonado = *cls_.PlanDelConteo;
-        if (plan != reckonado.filas || rechazo) {
-            if (MuestraCartel)
-                gCartel().CartelCerrar();
-            HayError = true;
-            if (plan != reckonado.filas) {
-                reckonado.filas = std::move(plan);
-                reckonado.otro = true;
-            } else {
-                ui::MsgBox(*rechazo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
-            }
-            return false;
-        }
-    }
-    filasNuevas.insert(filasNuevas.end(), filas.begin(), filas.end());
-    consumoRevisado = true;
-    return true;
-}
-
-// A line saved as it stood: its inputs are the ones its earlier rows
-// wrote the way the line goes now, in the order written, each with those
-// rows.
-Posteo::Consumo::Linea Posteo::LineaComoEstaba(const std::vector<lotesinsumos::Escrita> &escritas) const
-{
-    const auto &c = consumo;
-    Consumo::Linea linea{fila, c.codigoLinea, c.unidadLinea, c.cantidadLinea, c.porcentaje, {}};
-    const double sentido = c.cantidadLinea < 0 ? -1 : 1;
-    const int direccion = int(sentido) * signo;
-    for (const lotesinsumos::Escrita &e : escritas) {
-        // The produced row of a line by percentage is the line's own,
-        // written apart.
-        if (e.direccion != direccion || (c.porcentaje && Igual(e.insumo, c.codigoLinea)))
-            continue;
-        const bool libre = e.insumo == QLatin1String("*");
-        auto n = libre ? linea.necesidades.end()
-                       : std::find_if(linea.necesidades.begin(), linea.necesidades.end(),
-                                      [&](const Consumo::Necesidad &m) { return Igual(m.codigo, e.insumo); });
-        if (n == linea.necesidades.end()) {
-            Consumo::Necesidad nueva;
-            nueva.codigo = e.insumo;
-            nueva.insumo.IdArticuloInsumo = e.insumo;
-            nueva.insumo.IdUnidadInsumo = e.unidad.toString();
-            nueva.cuenta = e.cuenta;
-            // A text of the bill takes no stock: its row goes as it was.
-            if (libre) {
-                nueva.textoLibre = e.descripcion.toString();
-                nueva.comoEstaban = true;
-            }
-            linea.necesidades.push_back(std::move(nueva));
-            n = std::prev(linea.necesidades.end());
-        }
-        n->cantidad += sentido * e.enFila;
-        n->escritas.push_back(e);
-    }
-    return linea;
-}
-
 void Posteo::UnidadDelInsumo()
 {
     auto &fn = BriscaNet2::Funciones();
@@ -2452,7 +1527,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
     return emitida;
 }
 
-} // namespace
+} // namespace posteo
 
 void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
                                  const QString &IdComplemento, const QString &fecha, QString &IdDeposito,
@@ -2466,7 +1541,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
     HayError = false;
     ControladorEnFilas = false;
     FilasDelComprobante = 0;
-    Posteo p(*this, MSFlexGrid2);
+    posteo::Posteo p(*this, MSFlexGrid2);
     p.TC = TC;
     p.SucNroLetra = SucNroLetra;
     p.IdComplemento = IdComplemento;
@@ -2525,7 +1600,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
             if (asientoAbandonado_)
                 HayError = true;
         }
-    } catch (const Abandonada &) {
+    } catch (const posteo::Abandonada &) {
         // The operator ended the posting at an error box: what SqlTemp holds
         // is part of a voucher, never to be committed as the whole one.
         HayError = true;

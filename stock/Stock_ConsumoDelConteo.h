@@ -20,6 +20,7 @@
 #include "stock/Stock_Cifras.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,6 +47,10 @@ struct Fila {
 struct Plan {
     std::vector<Fila> filas;  // the consumption the count's lines were reckoned with
     bool otro = false;        // the posting planned another (now in `filas`) and wrote nothing
+    // The serials the count's lines list as found, by article (both trimmed,
+    // upper case): they stand after the count as it lists them, so no kit
+    // the count moves takes or gives back one of them.
+    QHash<QString, QSet<QString>> series;
 };
 
 // The balance a kit line counts: its article, warehouse and position.

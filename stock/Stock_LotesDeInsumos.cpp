@@ -450,6 +450,14 @@ int64_t Reparto::Tiene(const Lotes_ &lotes, const QString &serie)
     return total;
 }
 
+bool Reparto::Listada(const QString &insumo, const QString &serie) const
+{
+    if (listadas_.isEmpty() || vb::Trim(serie).isEmpty())
+        return false;
+    const auto it = listadas_.constFind(Clave(insumo));
+    return it != listadas_.cend() && it->contains(Clave(serie));
+}
+
 void Reparto::Da(Toma &toma, Lote &lote, int64_t q, int direccion)
 {
     if (q <= 0)
@@ -593,7 +601,9 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
         for (Anterior &a : anteriores) {
             if (suyo <= 0)
                 break;
-            if (a.direccion != direccion || volvio(a) != primero)
+            // A serial the count lists stands as listed: the line gives it
+            // up and takes another.
+            if (a.direccion != direccion || volvio(a) != primero || Listada(insumo, a.serie))
                 continue;
             const int64_t q = std::min(suyo, DiezMilesimos(a.cantidad));
             if (q <= 0)
@@ -696,12 +706,13 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
     // A serial holds one piece: what comes back never goes to one that
     // holds it.
     const auto deSerie = [](const Lote &l) { return !l.lugar.serie.isEmpty(); };
+    const auto listada = [&](const Lote &l) { return Listada(insumo, l.lugar.serie); };
     // Every line has taken again what it keeps before any takes more, so a
     // place once empty here stays so: the lines after start past it.
     while (lotes.primero < lotes.lista.size() && DiezMilesimos(lotes.lista[lotes.primero].queda) <= 0)
         ++lotes.primero;
     for (size_t k = lotes.primero; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)
-        if (direccion < 0 || !deSerie(lotes.lista[k]))
+        if ((direccion < 0 && !listada(lotes.lista[k])) || !deSerie(lotes.lista[k]))
             Da(toma, lotes.lista[k],
                std::min({DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda),
                          deSerie(lotes.lista[k]) ? Tiene(lotes, lotes.lista[k].lugar.serie)
@@ -725,7 +736,7 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
                 const bool serie = !p.serie.isEmpty();
                 if (serie != marcas.serie && (marcas.serie || marcas.lote))
                     return false;
-                if (serie && Tiene(lotes, p.serie) != 0)
+                if (serie && (Tiene(lotes, p.serie) != 0 || Listada(insumo, p.serie)))
                     return false;
                 const QString k = ClaveDeLugar(p);
                 auto i = lotes.indice.constFind(k);

@@ -126,6 +126,12 @@ public:
     // count's rows placed before it leave them, never by a row placed after
     // it, whose difference is reckoned with that kit's consumption.
     void Llega(const saldosquedeja::Fila &fila);
+    // A count's serials as it lists them, by article (both trimmed, upper
+    // case): they stand after the count as listed, so a kit it moves never
+    // takes, keeps or gives back one of them, whatever its line's order.
+    void Listadas(const QHash<QString, QSet<QString>> &series) { listadas_ = series; }
+    // Whether the count lists serial `serie` of `insumo`.
+    bool Listada(const QString &insumo, const QString &serie) const;
 
 private:
     struct Anterior {
@@ -192,6 +198,7 @@ private:
     QSet<QString> lugares_;                   // the places of the voucher's stored rows
     QHash<QString, QStringList> insumosDeLinea_;  // by place, kit and warehouse: its keys in porLinea_
     QSet<QString> kitsSinLinea_;              // kit and warehouse of rows no line took
+    QHash<QString, QSet<QString>> listadas_;  // a count's listed serials (see Listadas)
 };
 
 } // namespace lotesinsumos

@@ -599,6 +599,20 @@ double LugarDeLaLinea(const vb::MSFlexGrid &g, int fila, const Saldo &saldo, con
 
 } // namespace
 
+QHash<QString, QSet<QString>> SeriesListadas(vb::MSFlexGrid &g, const QString &depositoCabecera)
+{
+    QHash<QString, QSet<QString>> series;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        if (vb::Trim(g.TextMatrix(fila, LA::IdArticulo)).isEmpty())
+            continue;
+        const Linea l(g, fila, depositoCabecera);
+        for (const Linea::Entrada &e : l.Entradas(stocktexto::LeeCantidad(g.TextMatrix(fila, LA::Cantidad))))
+            if (!e.saldo.serie.isEmpty() && e.contado > 0)
+                series[vb::Trim(e.saldo.articulo).toUpper()].insert(vb::Trim(e.saldo.serie).toUpper());
+    }
+    return series;
+}
+
 int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera)
 {
     for (int fila = 1; fila < g.Rows(); ++fila)

@@ -9,6 +9,7 @@
 #include "stock/Stock_FilasGuardadas.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -92,6 +93,10 @@ private:
     mutable std::optional<QHash<QString, std::vector<filasguardadas::Fila>>> consumoGuardado_;
 };
 
+// The serials the count's lines list as found (each entry counted above
+// nothing), by article, both trimmed and in upper case: the grid as the
+// person left it, before its lines are turned into differences.
+QHash<QString, QSet<QString>> SeriesListadas(vb::MSFlexGrid &g, const QString &depositoCabecera);
 // The first line (0: none) that names several lots without the counted
 // quantity of each: its count cannot be taken to its lots, and the save
 // refuses it.

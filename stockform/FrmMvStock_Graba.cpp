@@ -464,6 +464,7 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 }
                 conteoComoEstaba.emplace(*MSFlexGrid2);
+                planDelConteo.series = conteo::SeriesListadas(*MSFlexGrid2, TextoCampo("idDeposito"));
                 preparaConteo();
             },
             [&] {

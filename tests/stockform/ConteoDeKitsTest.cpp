@@ -422,7 +422,8 @@ TEST_F(ConteoDeUnMomento, CountsDrawnAtRandomStoreTheSameRowsInAnyOrder)
 // one at 54fb3f7 placed it at the kit line's row. A week later a count of
 // L1 finds 4. The old count called up shows what that build's rows say,
 // and saved here unchanged keeps every row where it was: the paint moves
-// not, and the later count still shows 4.
+// not, and the later count still shows 4. A kit typed into the old count
+// then takes its paint at its own line, and keeps it there on every save.
 TEST_F(ConteoDeKitsTest, AnEarlierBuildsCountOfAKitAboveItsLotInputSavedUnchangedKeepsEveryRow)
 {
     struct Caso {
@@ -481,6 +482,30 @@ TEST_F(ConteoDeKitsTest, AnEarlierBuildsCountOfAKitAboveItsLotInputSavedUnchange
         MuestraLoContado(L("00000003"), {{L("LOTE"), 4}}, "the later count");
         Llama("SI", "00000002");
         EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("LOTE")), 8), QString::number(caso.muestra));
+
+        // KITB typed into the old count: a line of today, its paint taken
+        // at its own line, after the later count. Called up and saved again
+        // unchanged, that consumption stays at its line, whatever rows of
+        // the paint the earlier build wrote for the other kit.
+        LineaContada(L("KITB"), 48);
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(Lote("LOTE", "L1"), 2, 1e-9);
+        const auto lugaresDeTodas = [&] {
+            return Filas(L("SELECT m.TC, m.IdArticulo, m.Cantidad, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                           "STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC IN ('SI', 'PE') ORDER BY 4, m.TC, "
+                           "m.IdArticulo"));
+        };
+        const QStringList conKitB = Todas(), lugaresConKitB = lugaresDeTodas();
+        Llama("SI", "00000002");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(LineaDe(L("KITB")), 8), L("48"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Todas(), conKitB);
+        EXPECT_EQ(lugaresDeTodas(), lugaresConKitB);
+        EXPECT_NEAR(Lote("LOTE", "L1"), 2, 1e-9);
+        MuestraLoContado(L("00000003"), {{L("LOTE"), 4}}, "the later count, KITB typed into the old one");
     }
 }
 

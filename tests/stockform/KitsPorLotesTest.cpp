@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -29,7 +30,7 @@ protected:
         // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
         // DOBLE takes two filters and two oils, both kept by lot; KITC half
         // a box of filters, two of them; KITS a filter kept by lot and serial;
-        // KITT a drill kept by serial.
+        // KITT and KITSR a drill kept by serial.
         return GrabacionTest::Datos() + L(R"(
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
                        X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
@@ -38,13 +39,14 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
     ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
     ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0),
     ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0),
-    ('TALA', 'TALADRO', 'UN', 900, 1, 0, 0), ('KITT', 'KIT DE TALADRO', 'UN', 50, 0, 0, 0);
+    ('TALA', 'TALADRO', 'UN', 900, 1, 0, 0), ('KITT', 'KIT DE TALADRO', 'UN', 50, 0, 0, 0),
+    ('KITSR', 'KIT DE TALADRO DEL PANOL', 'UN', 50, 0, 0, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
     ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1),
-    ('KITT', 'TALA', NULL, 1);
+    ('KITT', 'TALA', NULL, 1), ('KITSR', 'TALA', NULL, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
 )");
@@ -2005,6 +2007,305 @@ TEST_F(KitsPorLotesTest, SerialInputsComingBackByEveryRoadDrawnAtRandomStayOnePi
             ComoSumanLasFilas("annulling");
         }
         EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers or receipts could not be undone";
+    }
+}
+
+// A tool room counts its kits of a serial-kept input beside its loose
+// ones (drills kept by serial, filters kept by lot and serial): the count
+// is one moment, so the serials its input's line lists are what stands
+// after it, and a kit it finds more (or fewer) brings back (or takes) only
+// a serial the count does not list, in either line order and when the
+// loose ones are typed on a later day into the stored kit count. Saved
+// again unchanged, nothing moves; every voucher annuls, the latest first.
+class ConteoDeKitsSeriados : public KitsPorLotesTest {
+protected:
+    // The kit and its input: KITSR of a drill, or KITS of a filter in L1.
+    static QString Kit(bool conLote) { return conLote ? L("KITS") : L("KITSR"); }
+    static QString Insumo(bool conLote) { return conLote ? L("FILS") : L("TALA"); }
+    // A count's line of the kit, its figure still to type.
+    static Linea LineaDeKit(const QString &kit)
+    {
+        return {{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
+    }
+    // A count's line of the input listing `series` as found.
+    static Linea LineaDeSeries(bool conLote, const QStringList &series)
+    {
+        return {{0, Insumo(conLote)}, {1, Insumo(conLote)}, {5, L("UN")}, {6, L("1")},
+                {8, QString::number(series.size())}, {43, L("UN")}, {21, L("-1")}, {22, conLote ? L("-1") : L("0")},
+                {23, conLote ? L("|L1|") : L("||")}, {24, L("|") + series.join(L("|")) + L("|")}};
+    }
+    // The kit line's figure typed, as a person types it.
+    void TecleaKits(const QString &kit, int contado)
+    {
+        for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila)
+            if (f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() == kit) {
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(fila, QString::number(contado));
+                ops->modalAnswers.clear();
+                return;
+            }
+        ADD_FAILURE() << "no line of " << kit.toStdString();
+    }
+    // A new count `numero` of the kit (figure `kits`) and, when `series` is
+    // not empty, the input's line listing them: the kit line first or last.
+    void CuentaKitsYSeries(const QString &numero, bool conLote, int kits, const QStringList &series, bool kitPrimero)
+    {
+        std::vector<Linea> lineas{LineaDeKit(Kit(conLote))};
+        if (!series.isEmpty())
+            lineas.insert(kitPrimero ? lineas.end() : lineas.begin(), LineaDeSeries(conLote, series));
+        ops->clear();
+        EnBlanco(L("SI"), numero, lineas);
+        TecleaKits(Kit(conLote), kits);
+    }
+    // Count `numero` (its kit line alone) called up, the input's line
+    // listing `series` typed below it.
+    void AgregaSeries(const QString &numero, bool conLote, const QStringList &series)
+    {
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(L("SI"), numero);
+        MuestraVentana();
+        const int fila = 2;
+        if (f->MSFlexGrid2->Rows() <= fila)
+            f->MSFlexGrid2->SetRows(fila + 1);
+        ASSERT_TRUE(f->MSFlexGrid2->TextMatrix(fila, 0).trimmed().isEmpty());
+        const Linea l = LineaDeSeries(conLote, series);
+        for (auto it = l.begin(); it != l.end(); ++it)
+            f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+    }
+    // Voucher `tc` / `numero` called up and saved again unchanged: whether
+    // it was saved, every row staying where it was.
+    void IgualQueAntes(const QString &tc, const QString &numero, const std::string &momento)
+    {
+        const QStringList antes = Todo();
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(tc, numero);
+        MuestraVentana();
+        QString dicho;
+        EXPECT_TRUE(Guarda(dicho)) << momento << ": " << dicho.toStdString();
+        EXPECT_EQ(Todo(), antes) << momento << ", saved again unchanged";
+    }
+    // The count's own rows: article|serial|quantity.
+    QStringList DelConteo(const QString &numero)
+    {
+        return Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroSerie), ''), CantidadUD FROM V_MV_STOCK WHERE TC = "
+                       "'SI' AND IdComprobante = '0001") +
+                     numero + L("X' AND Anulado = 0 ORDER BY 1, 2"));
+    }
+    // Each serial of the input that holds a piece: serial|pieces.
+    QStringList Series(bool conLote)
+    {
+        return Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                     Insumo(conLote) + L("' GROUP BY RTRIM(NroSerie) HAVING ABS(SUM(CANTIDAD)) > 0.00001 ORDER BY 1"));
+    }
+    // Every row, to tell that a save changed nothing; a consumption part by
+    // the voucher it comes from (each save writes it again under a number
+    // of its own).
+    QStringList Todo()
+    {
+        return Filas(L("SELECT TC, CASE TC WHEN 'PE' THEN IdComprobante_Origen ELSE IdComprobante END, "
+                       "RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), IFNULL(RTRIM(NroSerie), ''), CantidadUD, Anulado "
+                       "FROM V_MV_STOCK ORDER BY TC, 2, Secuencia, ID"));
+    }
+    // The books of a case: `sueltas` loose and `kits` of the kit, then an
+    // exit of `salen` kits (number 00000010) taking serials of the loose.
+    void Libros(bool conLote, const QStringList &sueltas, int kits, int salen,
+                std::vector<std::pair<QString, QString>> &guardados)
+    {
+        SinComprobantes();
+        for (const QString &serie : sueltas)
+            Ejecuta(Existencia(conLote ? "FILS" : "TALA", conLote ? L("L1") : QString(), serie, QString(), 1));
+        Ejecuta(Existencia(conLote ? "KITS" : "KITSR", QString(), QString(), QString(), kits));
+        if (salen == 0)
+            return;
+        ops->clear();
+        EnBlanco(L("VS"), L("00000010"));
+        TecleaEnGrilla(1, 0, Kit(conLote) + L("\r") + QString::number(salen) + L("\r"));
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        guardados.push_back({L("VS"), L("00000010")});
+    }
+    // Annuls every voucher of `guardados`, the latest first.
+    void AnulaTodo(const std::vector<std::pair<QString, QString>> &guardados, const std::string &momento)
+    {
+        for (auto it = guardados.rbegin(); it != guardados.rend(); ++it) {
+            QString dicho;
+            EXPECT_TRUE(AnulaCualquiera(it->first, it->second, dicho))
+                << momento << ": " << it->first.toStdString() << " " << dicho.toStdString();
+            ComoSumanLasFilas(momento + ", annulled " + it->first.toStdString() + " " + it->second.toStdString());
+        }
+    }
+};
+
+TEST_F(ConteoDeKitsSeriados, AKitTheCountFindsTakesOrGivesBackOnlyASerialTheCountDoesNotList)
+{
+    enum class Orden { KitPrimero, SeriesPrimero, SeriesAlDiaSiguiente };
+    struct Caso {
+        const char *nombre;
+        QStringList sueltas;   // serials loose before the exit
+        int kits, salen;       // the kits' books before the exit, and the kits the exit takes
+        int contados;          // the kits the count finds
+        QStringList listadas;  // the serials the input's line lists
+        QStringList consumo;   // the count's consumption: serial|quantity
+        QStringList filas;     // the count's own rows: kit|quantity or serial|quantity
+        QStringList quedan;    // every serial holding a piece after the count: serial|1
+    };
+    const std::vector<Caso> casos{
+        {"two kits out with S1 and S2, S3 loose; a kit back and S2 found loose",
+         {L("S1"), L("S2"), L("S3")}, 10, 2, 9, {L("S2")}, {L("S1|1")}, {L("kit|1"), L("S2|1")},
+         {L("S1|1"), L("S2|1"), L("S3|1")}},
+        {"ten kits, S1 and S2 loose; a kit missing and S1 on the shelf",
+         {L("S1"), L("S2")}, 10, 0, 9, {L("S1")}, {L("S2|-1")}, {L("kit|-1")}, {L("S1|1")}},
+        {"ten kits, S1 to S3 loose; a kit missing and S1 and S2 on the shelf",
+         {L("S1"), L("S2"), L("S3")}, 10, 0, 9, {L("S1"), L("S2")}, {L("S3|-1")}, {L("kit|-1")},
+         {L("S1|1"), L("S2|1")}},
+        {"three kits out with S1 to S3; two kits back and S1 found loose",
+         {L("S1"), L("S2"), L("S3")}, 10, 3, 9, {L("S1")}, {L("S2|1"), L("S3|1")}, {L("kit|2"), L("S1|1")},
+         {L("S1|1"), L("S2|1"), L("S3|1")}},
+    };
+    for (bool conLote : {false, true})
+        for (const Caso &caso : casos)
+            for (Orden orden : {Orden::KitPrimero, Orden::SeriesPrimero, Orden::SeriesAlDiaSiguiente}) {
+                const std::string nombre = std::string(caso.nombre) + (conLote ? " (lot and serial)" : " (serial)") +
+                                           (orden == Orden::KitPrimero      ? ", kit line first"
+                                            : orden == Orden::SeriesPrimero ? ", serials' line first"
+                                                                            : ", serials typed the next day");
+                SCOPED_TRACE(nombre);
+                std::vector<std::pair<QString, QString>> guardados;
+                Libros(conLote, caso.sueltas, caso.kits, caso.salen, guardados);
+                ASSERT_FALSE(HasFatalFailure());
+                const QString n = L("00000020");
+                QString dicho;
+                if (orden == Orden::SeriesAlDiaSiguiente) {
+                    CuentaKitsYSeries(n, conLote, caso.contados, {}, true);
+                    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                    AgregaSeries(n, conLote, caso.listadas);
+                } else {
+                    CuentaKitsYSeries(n, conLote, caso.contados, caso.listadas, orden == Orden::KitPrimero);
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                guardados.push_back({L("SI"), n});
+                QStringList consumo, filas;
+                for (const QString &c : caso.consumo)
+                    consumo << Insumo(conLote) + (conLote ? L("|L1|") : L("||")) + c.section(L("|"), 0, 0) + L("||") +
+                                   c.section(L("|"), 1, 1);
+                for (const QString &c : caso.filas)
+                    filas << (c.startsWith(L("kit|")) ? Kit(conLote) + L("||") + c.mid(4) : Insumo(conLote) + L("|") + c);
+                std::sort(filas.begin(), filas.end());
+                EXPECT_EQ(ConsumoEnSuLugar(L("SI"), n), consumo);
+                EXPECT_EQ(DelConteo(n), filas);
+                EXPECT_EQ(Series(conLote), caso.quedan);
+                ComoSumanLasFilas(nombre);
+                IgualQueAntes(L("SI"), n, nombre);
+                AnulaTodo(guardados, nombre);
+                QStringList alPrincipio;
+                for (const QString &s : caso.sueltas)
+                    alPrincipio << s + L("|1");
+                EXPECT_EQ(Series(conLote), alPrincipio);
+            }
+}
+
+// Counts of serial kits drawn at random: a few drills (or serial filters in
+// L1) loose, some out in kits, then counts finding kits more or fewer, the
+// input's line listing any of the serials, the kit line first, last or
+// saved a day before the serials are typed into it. A count either stores,
+// every serial it lists holding its piece, its kits' consumption naming
+// only serials it does not list and moving those by the kits found more
+// or fewer, every serial 0 or 1, saved again unchanged moving nothing; or
+// is refused changing nothing. At the end every voucher annuls, the latest
+// first, and the serials are back where they began.
+TEST_F(ConteoDeKitsSeriados, SerialKitCountsDrawnAtRandomLeaveEveryListedSerialAsListed)
+{
+    for (unsigned semilla : Semillas({18001, 18002, 18003, 18004})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        const bool conLote = entre(0, 1) == 1;
+        QStringList sueltas;
+        for (int k = 1, n = entre(2, 5); k <= n; ++k)
+            sueltas << QStringLiteral("S%1").arg(k);
+        std::vector<std::pair<QString, QString>> guardados;
+        const int salen = entre(0, int(sueltas.size()));
+        Libros(conLote, sueltas, entre(3, 6), salen, guardados);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto tiene = [&] {
+            std::map<QString, int> r;
+            for (const QString &s : Series(conLote))
+                r[s.section(L("|"), 0, 0)] = int(std::lround(s.section(L("|"), 1, 1).toDouble()));
+            return r;
+        };
+        int numero = 30;
+        for (int paso = 1, pasos = entre(1, 3); paso <= pasos && !HasFailure(); ++paso) {
+            const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+            const int libros = int(std::lround(Stock::ControlStock(L("1"), Kit(conLote), L("UN"))));
+            int contados = std::max(0, libros + entre(-2, 2));
+            if (contados == libros)
+                ++contados;
+            QStringList listadas;
+            for (const QString &s : sueltas)
+                if (entre(0, 1) == 1)
+                    listadas << s;
+            const int orden = listadas.isEmpty() ? 0 : entre(0, 2);
+            std::string momento = "count " + n.toStdString() + " of " + std::to_string(contados) + " kits where the books hold " +
+                                  std::to_string(libros) + ", listing '" + listadas.join(L(" ")).toStdString() + "'" +
+                                  (orden == 0 ? ", kit first" : orden == 1 ? ", serials first" : ", serials the next day");
+            SCOPED_TRACE(momento);
+            const std::map<QString, int> antes = tiene();
+            const QStringList todoAntes = Todo();
+            QString dicho;
+            bool guardado = false;
+            if (orden == 2) {
+                CuentaKitsYSeries(n, conLote, contados, {}, true);
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                if (!Guarda(dicho)) {
+                    EXPECT_EQ(Todo(), todoAntes) << "refused: " << dicho.toStdString();
+                    continue;
+                }
+                guardados.push_back({L("SI"), n});
+                const QStringList lunes = Todo();
+                AgregaSeries(n, conLote, listadas);
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                guardado = Guarda(dicho);
+                if (!guardado) {
+                    EXPECT_EQ(Todo(), lunes) << "refused: " << dicho.toStdString();
+                }
+            } else {
+                CuentaKitsYSeries(n, conLote, contados, listadas, orden == 0);
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                guardado = Guarda(dicho);
+                if (guardado) {
+                    guardados.push_back({L("SI"), n});
+                } else {
+                    EXPECT_EQ(Todo(), todoAntes) << "refused: " << dicho.toStdString();
+                }
+            }
+            ComoSumanLasFilas(momento);
+            if (!guardado)
+                continue;
+            const std::map<QString, int> despues = tiene();
+            int movidas = 0;
+            for (const QString &s : sueltas) {
+                const int a = antes.count(s) ? antes.at(s) : 0, d = despues.count(s) ? despues.at(s) : 0;
+                if (listadas.contains(s))
+                    EXPECT_EQ(d, 1) << "listed " << s.toStdString();
+                else
+                    movidas += d - a;
+            }
+            EXPECT_EQ(movidas, contados - libros) << "the serials the kits moved";
+            for (const QString &fila : ConsumoEnSuLugar(L("SI"), n))
+                EXPECT_FALSE(listadas.contains(fila.section(L("|"), 2, 2))) << fila.toStdString();
+            EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE IdArticulo = '") + Insumo(conLote) +
+                            L("' AND IFNULL(RTRIM(NroSerie), '') = ''")),
+                      QStringList());
+            IgualQueAntes(L("SI"), n, momento);
+        }
+        AnulaTodo(guardados, "the end");
+        QStringList alPrincipio;
+        for (const QString &s : sueltas)
+            alPrincipio << s + L("|1");
+        EXPECT_EQ(Series(conLote), alPrincipio);
     }
 }
 
