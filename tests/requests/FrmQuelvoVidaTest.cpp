@@ -25,7 +25,6 @@
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
-#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/FrmMvStock.h"
@@ -3100,9 +3099,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Seeded lives of request 8's voucher corrected in two and three saves, on
 // a road drawn for each (the stock window, "Autorizar Manual" of an order
-// the list offers, the collector): rows deleted or lowered, and what was
-// deleted or lowered typed or read back later, on a new line or by raising
-// a row. Then every order still offered is confirmed as loaded: no line is
+// the list offers, the collector): rows deleted or lowered, articles typed
+// or read back on a new line or by raising a row, within what the request
+// still asks. Then every order still offered is confirmed as loaded: no line is
 // issued beyond what it asks, no article beyond what the request asks,
 // every line is stamped; the annulment puts every piece back and reopens
 // every line. The books hold after every save. SOLICITUD_SEMILLA repeats a
@@ -3114,9 +3113,6 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
         const auto al = [&](int k) { return int(azar() % unsigned(k)); };
         // The shelf holds four sheets: the request asks four.
         Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 4 WHERE NroSolicitud = '000100000008X' AND Secuencia = 3");
-        // What stored rows the corrections took off, by article: what may
-        // be typed or read back.
-        std::map<QString, double> fuera;
         const auto paso = [](const QString &articulo) { return articulo == "ELECTRODO-2.5" ? 0.5 : 1.0; };
         // Part of `q` in whole steps of the article, at least one step; 0
         // when not even one fits.
@@ -3125,8 +3121,10 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
             return pasos < 1 ? 0.0 : paso(articulo) * (1 + al(pasos));
         };
         const auto texto = [](double q) { return QString::number(q).replace('.', ','); };
-        // One or two changes in a window holding the voucher's stored rows.
-        const auto corrige = [&](FrmMvStock &v, bool guardadas) {
+        // One or two changes in a window holding the voucher's stored rows:
+        // what is typed or raised stays within what the request asks of the
+        // article beside the grid's other lines.
+        const auto corrige = [&](FrmMvStock &v) {
             vb::MSFlexGrid *g = v.MSFlexGrid2;
             for (int k = 1 + al(2); k > 0 && !HasFatalFailure(); --k) {
                 int lineas = 0;
@@ -3135,34 +3133,23 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
                 const int fila = 1 + al(std::max(lineas, 1));
                 const QString articulo = ArticuloEn(v, fila);
                 const double q = stocktexto::CantidadOCero(g->TextMatrix(fila, FrmMvStock::colCantidad));
-                const bool guardada = guardadas && comoseguardo::Anotado(*g, fila).has_value();
                 const QString vuelve = articulos[al(int(articulos.size()))];
                 switch (al(4)) {
                 case 0:
-                    if (lineas > 1 && !articulo.isEmpty()) {
+                    if (lineas > 1 && !articulo.isEmpty())
                         BorraConTecla(*this, v, fila, articulo);
-                        if (guardada)
-                            fuera[articulo] += q;
-                    }
                     break;
                 case 1:
-                    if (const double menos = parte(articulo, q - paso(articulo)); !articulo.isEmpty() && menos > 0) {
+                    if (const double menos = parte(articulo, q - paso(articulo)); !articulo.isEmpty() && menos > 0)
                         Vida::CambiaCantidad(v, fila, texto(q - menos));
-                        if (guardada)
-                            fuera[articulo] += menos;
-                    }
                     break;
                 case 2:
-                    if (const double q2 = parte(vuelve, fuera[vuelve]); q2 > 0) {
+                    if (const double q2 = parte(vuelve, CabeEn(v, vuelve, -1)); q2 > 0)
                         TecleaLinea(v, LineaVacia(v), vuelve, q2);
-                        fuera[vuelve] -= q2;
-                    }
                     break;
                 default:
-                    if (const double mas = parte(articulo, fuera[articulo]); !articulo.isEmpty() && mas > 0) {
+                    if (const double mas = parte(articulo, CabeEn(v, articulo, -1)); !articulo.isEmpty() && mas > 0)
                         Vida::CambiaCantidad(v, fila, texto(q + mas));
-                        fuera[articulo] -= mas;
-                    }
                     break;
                 }
             }
@@ -3188,17 +3175,21 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
                 const QString orden = ofrecidas[al(int(ofrecidas.size()))];
                 hecho = "\"Autorizar Manual\" on order " + orden.toStdString();
                 Autoriza("000100000008X", orden, [&](FrmMvStock &v) {
-                    corrige(v, true);
+                    corrige(v);
                     GrabaConfirmada(v);
                 });
             } else if (camino == 2 && !ofrecidas.isEmpty()) {
                 // The collector reads an open request only.
+                // Within what the request asks beside the voucher's rows.
+                std::map<QString, double> cabe;
+                for (const QString &a : articulos)
+                    cabe[a] = PideDe8(a);
+                for (const Fila8 &f : FilasVivasDe8())
+                    cabe[f.articulo] += f.cantidad;
                 QByteArray lecturas;
                 for (const QString &a : articulos)
-                    if (const double q = parte(a, fuera[a]); q > 0) {
-                        fuera[a] -= q;
+                    if (const double q = al(2) ? parte(a, cabe[a]) : 0; q > 0)
                         lecturas += (a + "\t" + QString::number(q) + "\t8\r\n").toLatin1();
-                    }
                 if (lecturas.isEmpty())
                     continue;
                 hecho = "the collector's reads " + lecturas.toStdString();
@@ -3209,7 +3200,7 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
                 LlamaEnVentana(v, vivo);
                 if (HasFatalFailure())
                     return;
-                corrige(v, true);
+                corrige(v);
                 GrabaConMotivo(v);
                 v.Form_Unload();
             }
