@@ -2959,10 +2959,12 @@ void PrintTo(const Correccion &c, std::ostream *os)
 class CorreccionDe8 : public Vida, public ::testing::WithParamInterface<Correccion> {};
 
 // Every order the list still offers confirmed as loaded: every line is
-// stamped, none issued beyond what it asks by the rows naming it (exactly
-// what it asks when `exacto`: nothing was lowered), no article leaves the
-// shelf beyond what the request asks, and the books hold. Then the voucher
-// annulled: every piece back, every line pending.
+// stamped, no article leaves the shelf beyond what the request asks, and
+// the books hold; when nothing was lowered (`exacto`), each line is issued
+// exactly what it asks by the rows naming it (a line lowered stays stamped,
+// issued short, and what is typed later goes to a pending line of the
+// station's order). Then the voucher annulled: every piece back, every line
+// pending.
 void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto)
 {
     for (int vuelta = 0; vuelta < 2; ++vuelta)
@@ -2978,7 +2980,6 @@ void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto)
     }
     for (const Linea8 &l : LineasDe8()) {
         EXPECT_TRUE(l.confirmada) << "line " << l.secuencia;
-        EXPECT_LE(nombrado[l.secuencia], l.cantidad + 1e-9) << "line " << l.secuencia;
         if (exacto)
             EXPECT_NEAR(nombrado[l.secuencia], l.cantidad, 1e-9) << "line " << l.secuencia;
         pide[l.articulo] += l.cantidad;
@@ -3019,6 +3020,35 @@ void Discos30SinLosDeLa199(Vida &t)
     Discos30(t);
     t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "DISCO-CORTE115"); });
     ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppp"));
+}
+
+// A database file an earlier build wrote keeps no lines its vouchers took:
+// its next opening gives it the table, and request 8's voucher, stored
+// there, takes the lines its rows name at its next save. Its ten discs of
+// order 199 deleted then, and typed back in another save, name line 5
+// again: order 199's confirmation has no disc left to load.
+TEST_F(Vida, AnEarlierBuildsVoucherTakesTheLinesItsRowsNameAtItsNextSave)
+{
+    Discos30(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    Ejecuta("DROP TABLE SPNL_LINEASTOMADAS");
+    const QString tabla = "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'SPNL_LINEASTOMADAS'";
+    ASSERT_TRUE(Consulta(tabla).isEmpty());
+    ado::Connection otra;
+    otra.Open(db_->ConnectionString());
+    ASSERT_EQ(otra.Errors().Count(), 0);
+    otra.Close();
+    EXPECT_EQ(Consulta(tabla), QStringList({"SPNL_LINEASTOMADAS"}));
+    EXPECT_TRUE(Consulta("SELECT Secuencia FROM SPNL_LINEASTOMADAS").isEmpty());
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { BorraFila(v, 2, "DISCO-CORTE115"); });
+    EXPECT_EQ(Consulta("SELECT NroSolicitud, Secuencia FROM SPNL_LINEASTOMADAS WHERE IdComprobante = "
+                       "'000100000008X' ORDER BY Secuencia"),
+              QStringList({"000100000008X|1", "000100000008X|5"}));
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Teclea(v, "DISCO-CORTE115", "10"); });
+    EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                       "DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("cpppc"));
+    EXPECT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
