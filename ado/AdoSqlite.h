@@ -108,6 +108,13 @@ void ReadPackagesFromRows(sqlite3 *db);
 // schema file is missing it changes nothing and the next opening tries again.
 void UpgradeDatabaseMark(sqlite3 *db);
 
+// Gives an embedded database file of stock movements made before request
+// vouchers kept the lines they took the table of the schema folder's
+// "87-stockform-tomadas.sql", at its opening, as UpgradeDatabaseMark gives
+// the mark: its vouchers take their lines from their rows at their next
+// save. A file that has it, or keeps no stock movements, is left alone.
+void UpgradeTakenLines(sqlite3 *db);
+
 // Gives an embedded database file made before its stock rows kept their
 // place in time the tables and triggers of the schema folder's
 // "44-stock-lugares.sql" at its opening: a file an earlier build made, which

@@ -396,26 +396,42 @@ bool HasDatabaseMark(sqlite3 *db)
     return found;
 }
 
-} // namespace
-
-void UpgradeDatabaseMark(sqlite3 *db)
+// A schema file whose statements can run again, run in a transaction of its
+// own with the width checks of `table`, the table it makes: when the file is
+// busy, read-only or missing, nothing of it is kept and the next opening
+// tries again.
+void RunFileAgain(sqlite3 *db, const QString &file, const QString &table)
 {
-    // Only a database of stock vouchers sends copies of them.
-    if (!HasTable(db, "V_MV_STOCK") || HasDatabaseMark(db))
-        return;
-    QFile in(QDir(SchemaFolder()).filePath(QStringLiteral("87-stockform-marca.sql")));
+    QFile in(QDir(SchemaFolder()).filePath(file));
     if (!in.open(QIODevice::ReadOnly))
         return;
-    // A transaction of its own: another connection may have given the mark
-    // meanwhile, and the file's statements leave a mark alone.
     try {
         Run(db, QStringLiteral("BEGIN IMMEDIATE;\n") + QString::fromUtf8(in.readAll()) + QStringLiteral("\nCOMMIT;"),
             in.fileName());
-        InstallColumnChecks(db, QStringLiteral("TA_MARCA_BASE"));
+        InstallColumnChecks(db, table);
     } catch (const vb::Error &) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+}
+
+} // namespace
+
+void UpgradeDatabaseMark(sqlite3 *db)
+{
+    // Only a database of stock vouchers sends copies of them. Another
+    // connection may have given the mark meanwhile, and the file's
+    // statements leave a mark alone.
+    if (!HasTable(db, "V_MV_STOCK") || HasDatabaseMark(db))
+        return;
+    RunFileAgain(db, QStringLiteral("87-stockform-marca.sql"), QStringLiteral("TA_MARCA_BASE"));
+}
+
+void UpgradeTakenLines(sqlite3 *db)
+{
+    if (!HasTable(db, "V_MV_STOCK") || HasTable(db, "SPNL_LINEASTOMADAS"))
+        return;
+    RunFileAgain(db, QStringLiteral("87-stockform-tomadas.sql"), QStringLiteral("SPNL_LINEASTOMADAS"));
 }
 
 namespace {

@@ -53,13 +53,15 @@ QString OrigenDeCabecera(const QString &tc, const QString &cpte)
 }
 
 // The orders a stored request voucher took, in the grid's form and upper
-// case (empty: none): those of the request lines its rows name, and those
-// its rows naming no line were stored under.
-QSet<QString> OrdenesTomadas(const QList<lineassolicitud::Linea> &lineas, const lineassolicitud::Nombradas &suyas)
+// case (empty: none): those of the request lines it took at any of its saves
+// (`tomadas`) or its rows name, and those its rows naming no line were
+// stored under. An order whose rows a change deleted stays taken.
+QSet<QString> OrdenesTomadas(const QList<lineassolicitud::Linea> &lineas, const lineassolicitud::Nombradas &suyas,
+                             const QSet<int> &tomadas)
 {
     QSet<QString> ordenes;
     for (const lineassolicitud::Linea &l : lineas)
-        if (suyas.secuencias.contains(l.secuencia))
+        if (suyas.secuencias.contains(l.secuencia) || tomadas.contains(l.secuencia))
             ordenes.insert(l.origen.toUpper());
     for (const QString &clave : suyas.sinLinea)
         ordenes.insert(OrigenDeCabecera(clave.section(QLatin1Char('|'), 1, 1), clave.section(QLatin1Char('|'), 2, 2))
@@ -146,9 +148,13 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     }
     if (solicitud.isEmpty())
         return;
+    const QSet<int> libres = pendientes;  // pending, issued by no live row
     lineassolicitud::Nombradas suyas;
-    if (lEsModificacion && !id.isEmpty()) {
+    QSet<int> tomoAntes;  // the lines the stored voucher took at its saves
+    const bool guardado = lEsModificacion && !id.isEmpty();
+    if (guardado) {
         suyas = lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = ") + Entre(id));
+        tomoAntes = lineassolicitud::Tomadas(id, solicitud);
         pendientes.unite(suyas.secuencias);
     }
     if (pendientes.isEmpty())
@@ -165,24 +171,30 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     if (barra > 0)
         primero = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
     const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(solicitud);
-    // Called up in the stock window, the voucher keeps to the orders it
-    // took: a pending line of another order is that order's, left for its
-    // own confirmation, and no change made here issues or stamps it.
+    // The orders the stored voucher took, kept from its first save: called
+    // up in the stock window, it keeps to them. A pending line of another
+    // order is that order's, left for its own confirmation, and no change
+    // made here issues or stamps it.
+    const QSet<QString> ordenes = guardado ? OrdenesTomadas(lineas, suyas, tomoAntes) : QSet<QString>();
     if (llamado) {
-        const QSet<QString> ordenes = OrdenesTomadas(lineas, suyas);
         for (const lineassolicitud::Linea &l : lineas)
             if (!ordenes.contains(l.origen.toUpper()))
                 pendientes.remove(l.secuencia);
     }
     // The lines the station took: on "Autorizar Manual" of an order, that
-    // order's pending lines; on every other road all the pending ones. What
-    // it reads beyond a line stays within them: another order's line is
-    // neither charged nor stamped by a station that did not take it.
+    // order's pending lines, and those of the orders the voucher it rewrites
+    // took whose rows a change deleted (a piece typed or read back takes its
+    // line again, or the line would be offered, and issued, again); on every
+    // other road all the pending ones. What it reads beyond a line stays
+    // within them: another order's line is neither charged nor stamped by a
+    // station that did not take it.
     QSet<int> tomadas = pendientes;
     if (barra > 0 && !vb::Trim(OrigenCargado.mid(barra + 1)).isEmpty()) {
         tomadas.clear();
         for (const lineassolicitud::Linea &l : lineas)
-            if (pendientes.contains(l.secuencia) && l.origen.compare(primero, Qt::CaseInsensitive) == 0)
+            if (pendientes.contains(l.secuencia) &&
+                (l.origen.compare(primero, Qt::CaseInsensitive) == 0 ||
+                 (libres.contains(l.secuencia) && ordenes.contains(l.origen.toUpper()))))
                 tomadas.insert(l.secuencia);
     }
     // The lines by sequence and by article, read once: a file of many reads
@@ -426,19 +438,29 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     }
     // The voucher found stored under the request's number, and no line of
     // this window's own beside its rows: saved, it would store nothing of
-    // this part. When a line this part took was issued meanwhile (or before
-    // the window took the voucher, its rows showing it), another station
-    // confirmed it: told, as the whole request is, never saved unchanged.
+    // this part. When a line this part took was issued meanwhile, another
+    // station confirmed it: told, as the whole request is, never saved
+    // unchanged. A part that found no line of its order pending (its rows
+    // showing them issued before the window took the voucher) was confirmed
+    // elsewhere too. One that took a pending line of its order and whose
+    // person deleted it is a change of the voucher like any other: the
+    // order's lines its rows issued before are its own, never another
+    // station's.
     if (lEsModificacion && !ComprobanteNoLlamado.isEmpty() && SinLineasPropias(*MSFlexGrid2)) {
         const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
         const QString orden = barra > 0 ? FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1))
                                         : QString();
         QSet<int> tomo(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
         tomo.unite(QSet<int>(pPendientesAlLeer.cbegin(), pPendientesAlLeer.cend()));
+        const auto deLaOrden = [&](const lineassolicitud::Linea &l) {
+            return barra >= 0 && l.origen.compare(orden, Qt::CaseInsensitive) == 0;
+        };
+        const bool tomoDeLaOrden = std::any_of(lineas.cbegin(), lineas.cend(), [&](const lineassolicitud::Linea &l) {
+            return deLaOrden(l) && tomo.contains(l.secuencia);
+        });
         QStringList emitidos;
         for (const lineassolicitud::Linea &l : lineas)
-            if ((tomo.contains(l.secuencia) || (barra >= 0 && l.origen.compare(orden, Qt::CaseInsensitive) == 0)) &&
-                !pendientes.contains(l.secuencia))
+            if ((tomo.contains(l.secuencia) || (!tomoDeLaOrden && deLaOrden(l))) && !pendientes.contains(l.secuencia))
                 emitidos << l.articulo;
         if (!emitidos.isEmpty()) {
             std::sort(emitidos.begin(), emitidos.end());

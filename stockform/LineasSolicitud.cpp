@@ -308,6 +308,29 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
     return sentencias;
 }
 
+namespace {
+
+// The lines of request `nro` that `nombradas` reaches (by their sequence, or
+// by article and order for a row stored before the link) kept among those
+// voucher `id` took, each once.
+QString Toma(const QString &nro, const QString &id, const Nombradas &nombradas)
+{
+    if (vb::Trim(nro).isEmpty() || (nombradas.secuencias.isEmpty() && nombradas.sinLinea.isEmpty()))
+        return QString();
+    QStringList alcance{grabacion::EntreSecuencias(QList<int>(nombradas.secuencias.cbegin(), nombradas.secuencias.cend()))};
+    QStringList claves(nombradas.sinLinea.cbegin(), nombradas.sinLinea.cend());
+    claves.sort();
+    for (const QString &clave : claves)
+        alcance << DeArticuloYOrden(clave);
+    return QStringLiteral("INSERT INTO SPNL_LINEASTOMADAS (IdComprobante, NroSolicitud, Secuencia) SELECT ") +
+           Entre(id) + QStringLiteral(", NroSolicitud, Secuencia FROM SolicitudPnlDet D WHERE NroSolicitud = ") +
+           Entre(vb::Trim(nro)) + QStringLiteral(" AND Estado <> 2 AND (") + alcance.join(QStringLiteral(" OR ")) +
+           QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM SPNL_LINEASTOMADAS T WHERE T.IdComprobante = ") + Entre(id) +
+           QStringLiteral(" AND T.NroSolicitud = D.NroSolicitud AND T.Secuencia = D.Secuencia)");
+}
+
+} // namespace
+
 QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, const QList<int> &Ahora,
                      const QString &Fecha)
 {
@@ -317,9 +340,28 @@ QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, con
         nombradas.secuencias.insert(secuencia);
     const QStringList solicitudes = vb::Trim(Solicitud).isEmpty() ? SolicitudesDe(id) : QStringList{vb::Trim(Solicitud)};
     QStringList sentencias;
-    for (const QString &nro : solicitudes)
+    for (const QString &nro : solicitudes) {
         sentencias << Restampa(nro, id, nombradas, Fecha);
+        const QString toma = Toma(nro, id, nombradas);
+        if (!toma.isEmpty())
+            sentencias << toma;
+    }
     return sentencias;
+}
+
+QSet<int> Tomadas(const QString &IdComprobante, const QString &NroSolicitud)
+{
+    QSet<int> secuencias;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia FROM SPNL_LINEASTOMADAS with(nolock) WHERE "
+                                               "IdComprobante = ") +
+                                    Entre(vb::Trim(IdComprobante)) + QStringLiteral(" AND NroSolicitud = ") +
+                                    Entre(vb::Trim(NroSolicitud)),
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        secuencias.insert(int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value))));
+    gBaseDatos().CierraRecordset(rs);
+    return secuencias;
 }
 
 namespace {

@@ -88,9 +88,15 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
 // rows: the lines its stored rows named before this save (read now, before
 // the batch replaces them) and the lines the window's lines name now
 // (`Ahora`, sequences of `Solicitud`, the request the window confirms, or
-// empty) restamped in every request the voucher issues.
+// empty) restamped in every request the voucher issues, and kept among the
+// lines the voucher took (Tomadas).
 QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, const QList<int> &Ahora,
                      const QString &Fecha);
+
+// The lines of request `NroSolicitud` voucher `IdComprobante` took at any of
+// its saves, whatever its rows name now: a line whose rows a later save
+// deleted stays taken, pending again.
+QSet<int> Tomadas(const QString &IdComprobante, const QString &NroSolicitud);
 
 // The statements an annulment adds after the voucher's rows were flagged:
 // every line its rows named (or reach by article and order) restamped, and

@@ -748,6 +748,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
+        UpgradeTakenLines(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }

@@ -304,6 +304,27 @@ public:
         v.txtEdit2->setText(cantidad);
         v.txtEdit2_KeyDown(13, 0);
     }
+    // Seeded lives: `vida` run with a generator of each seed from `semilla`
+    // on, three lives, each on the demo as it starts; SOLICITUD_SEMILLA
+    // repeats one alone. `que` names them in the output.
+    void Sembradas(unsigned semilla, const char *que, const std::function<void(std::mt19937 &)> &vida)
+    {
+        int vidas = 3;
+        if (const char *e = std::getenv("SOLICITUD_SEMILLA")) {
+            semilla = unsigned(std::strtoul(e, nullptr, 10));
+            vidas = 1;
+        }
+        for (int n = 0; n < vidas && !HasFailure(); ++n, ++semilla) {
+            SCOPED_TRACE("seed " + std::to_string(semilla) + " (SOLICITUD_SEMILLA repeats it)");
+            std::printf("%s seed %u\n", que, semilla);
+            std::mt19937 azar(semilla);
+            if (n > 0) {
+                TearDown();
+                SetUp();
+            }
+            vida(azar);
+        }
+    }
     bool Listada(const QString &nro, const QString &cpte)
     {
         Ventana().CargarListas();
@@ -1761,10 +1782,9 @@ INSTANTIATE_TEST_SUITE_P(
              Lineas8("cppcc"),
              {"000100000008X|false|false"}},
         // The piece naming line 5 deleted and saved, then ten discs typed
-        // back on a new line: the voucher holds order 198 only by then, so
-        // they stay on its line, and order 199's line, pending again, is
-        // left to that order's confirmation.
-        Caso{"ADeletedLineTypedBackStaysOnTheOrdersTheVoucherHolds",
+        // back on a new line: they take line 5 again (order 199, the first
+        // order's line being issued), so the request offers no disc twice.
+        Caso{"ADeletedLineTypedBackTakesItsLine",
              {"000100000008X"},
              [](Vida &t) {
                  Discos30(t);
@@ -1774,8 +1794,8 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
              },
              {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
-              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp198},
-             Lineas8("cpppp"),
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199},
+             Lineas8("cpppc"),
              {"000100000008X|false|false"}},
         // The same with request 6's voucher stored before the link: its
         // belts deleted, then typed back; the belts' line is stamped again
@@ -2263,6 +2283,14 @@ const std::map<QString, std::pair<QString, double>> kEstante8{{"DISCO-CORTE115",
                                                               {"ELECTRODO-2.5", {"KG", 20}},
                                                               {"HOJA-SIERRA", {"UN", 4}},
                                                               {"MECHA-8MM", {"UN", 10}}};
+// Request 8's articles.
+QStringList ArticulosDe8()
+{
+    QStringList articulos;
+    for (const auto &e : kEstante8)
+        articulos << e.first;
+    return articulos;
+}
 // Request 8's books as a person reads them from the stored rows: every live
 // row names a line of its own article and is stored under that line's
 // order, or, typed in the stock window of an article no order its voucher
@@ -2278,11 +2306,16 @@ void LibrosDe8(Vida &t, const std::string &momento)
     const std::vector<Linea8> lineas = LineasDe8();
     const std::vector<Fila8> filas = FilasVivasDe8();
     std::map<int, double> tomado;
-    // The orders each voucher's rows are stored under: what the voucher
-    // took.
+    // What each voucher took: the orders its rows are stored under, and
+    // those of the lines it took at any of its saves (an order whose rows
+    // a change deleted stays taken).
     std::map<QString, std::set<QString>> ordenesDe;
     for (const Fila8 &f : filas)
         ordenesDe[f.comprobante].insert(f.orden);
+    for (const QString &t : Vida::Consulta("SELECT T.IdComprobante, RTRIM(D.CpteOrigen) FROM SPNL_LINEASTOMADAS T "
+                                           "JOIN SOLICITUDPNLDET D ON D.NroSolicitud = T.NroSolicitud AND "
+                                           "D.Secuencia = T.Secuencia WHERE T.NroSolicitud = '000100000008X'"))
+        ordenesDe[t.section('|', 0, 0)].insert(t.section('|', 1, 1));
     for (const Fila8 &f : filas) {
         const auto l = std::find_if(lineas.begin(), lineas.end(),
                                     [&](const Linea8 &x) { return x.secuencia == f.secuencia; });
@@ -2581,24 +2614,9 @@ TEST_F(Vida, AStoredLineRaisedInTheStockWindowKeepsTheRestOnItsOrder)
 // are read back (LibrosDe8). SOLICITUD_SEMILLA repeats a seed.
 TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowKeepRequestEightsBooks)
 {
-    unsigned semilla = 20261216;
-    int vidas = 3;
-    if (const char *e = std::getenv("SOLICITUD_SEMILLA")) {
-        semilla = unsigned(std::strtoul(e, nullptr, 10));
-        vidas = 1;
-    }
-    QStringList articulos;
-    for (const auto &e : kEstante8)
-        articulos << e.first;
-    for (int n = 0; n < vidas && !HasFailure(); ++n, ++semilla) {
-        SCOPED_TRACE("seed " + std::to_string(semilla) + " (SOLICITUD_SEMILLA repeats it)");
-        std::printf("request road seed %u\n", semilla);
-        std::mt19937 azar(semilla);
+    const QStringList articulos = ArticulosDe8();
+    Sembradas(20261216, "request road", [&](std::mt19937 &azar) {
         const auto al = [&](int k) { return int(azar() % unsigned(k)); };
-        if (n > 0) {
-            TearDown();
-            SetUp();
-        }
         if (al(2)) {
             AgregaLinea(*this, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
             AgregaLinea(*this, "000100000008X", 7, "MECHA-8MM", "2", "UN", "OP", kOp198);
@@ -2709,7 +2727,7 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowKeepRequestEightsBooks)
             }
             LibrosDe8(*this, "step " + std::to_string(paso) + ": " + hecho);
         }
-    }
+    });
 }
 
 // Request 8 confirmed by a version before the link under number 16, tied
@@ -2852,6 +2870,375 @@ INSTANTIATE_TEST_SUITE_P(
                                              "000100000008X|8|0|pendiente", "000100000008X|9|0|pendiente"}),
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// The first grid line of an article deleted as the operator does.
+void BorraArticulo(Vida &t, FrmMvStock &v, const QString &articulo)
+{
+    const int fila = FilaDe(v, articulo);
+    ASSERT_GT(fila, 0) << articulo.toStdString();
+    t.BorraFila(v, fila, articulo);
+}
+
+// A supervisor opens request 6's voucher again by "Autorizar Manual" (the
+// bearings 2 and the belts 3 stored, the grease left pending and loaded
+// by the window) and changes it: the change is stored as the stock window
+// stores it, no station being named, and the grease, confirmed last, leaves
+// the shelf once.
+Caso Supervisor(const char *nombre, std::function<void(Vida &, FrmMvStock &)> cambia, const QStringList &filas,
+                const char *lineas, const QStringList &saldos, const QStringList &alFinal)
+{
+    return Caso{nombre,
+                {"000100000006X"},
+                [cambia, filas, lineas, saldos](Vida &t) {
+                    t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                        BorraArticulo(t, v, "GRASA-EP2");
+                        t.GrabaConfirmada(v);
+                    });
+                    ASSERT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ccp"));
+                    const qsizetype desde = t.ops->prompts().size();
+                    t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                        EXPECT_GT(FilaDe(v, "GRASA-EP2"), 0);
+                        cambia(t, v);
+                        BorraArticulo(t, v, "GRASA-EP2");
+                        t.GrabaConfirmada(v);
+                        EXPECT_TRUE(v.pComprobanteGrabado);
+                    });
+                    const QString dichos = t.ops->prompts().mid(desde).join(" | ");
+                    EXPECT_FALSE(dichos.contains("otro puesto")) << dichos.toStdString();
+                    EXPECT_EQ(Nombradas("000100000006X"), filas);
+                    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6(lineas));
+                    EXPECT_EQ(Vida::Saldos(kArticulos6), saldos);
+                    EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                    t.Autoriza("000100000006X", kOt121);
+                    EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                },
+                alFinal,
+                kLineas6Confirmadas,
+                {"000100000006X|true|false"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supervisor, VidaDeLaSolicitud,
+    ::testing::Values(
+        // The belts deleted: back on the shelf, their line pending again and
+        // offered; every line but the bearings' deleted.
+        Supervisor(
+            "AStoredLineDeletedWhereAutorizarManualOpens",
+            [](Vida &t, FrmMvStock &v) { BorraArticulo(t, v, "CORREA-A42"); },
+            {"RODAM-6204|-2||" + kOt121 + "|1"}, "cpp", {"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|2"},
+            {"SPNL|000100000006X|RODAM-6204|-2|false|OT|" + kOt121, "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121,
+             "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121}),
+        // The belts lowered to one: issued short, their line stays stamped.
+        Supervisor(
+            "AStoredLineLoweredWhereAutorizarManualOpens",
+            [](Vida &, FrmMvStock &v) { Vida::CambiaCantidad(v, FilaDe(v, "CORREA-A42"), "1"); },
+            {"RODAM-6204|-2||" + kOt121 + "|1", "CORREA-A42|-1||" + kOt121 + "|2"}, "ccp",
+            {"CORREA-A42|7", "GRASA-EP2|12.5", "RODAM-6204|2"},
+            {"SPNL|000100000006X|RODAM-6204|-2|false|OT|" + kOt121, "SPNL|000100000006X|CORREA-A42|-1|false|OT|" + kOt121,
+             "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121}),
+        // The bearings raised to three: what is beyond stays on their line.
+        Supervisor(
+            "AStoredLineRaisedWhereAutorizarManualOpens",
+            [](Vida &, FrmMvStock &v) { Vida::CambiaCantidad(v, FilaDe(v, "RODAM-6204"), "3"); },
+            {"RODAM-6204|-3||" + kOt121 + "|1", "CORREA-A42|-3||" + kOt121 + "|2"}, "ccp",
+            {"CORREA-A42|5", "GRASA-EP2|12.5", "RODAM-6204|1"},
+            {"SPNL|000100000006X|RODAM-6204|-3|false|OT|" + kOt121, "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121,
+             "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121})),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Request 8's voucher corrected in two and three saves on one road: an
+// order's rows deleted, then typed or read back, raised, lowered.
+struct Correccion {
+    const char *nombre;
+    std::function<void(Vida &)> corrige;
+};
+void PrintTo(const Correccion &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+class CorreccionDe8 : public Vida, public ::testing::WithParamInterface<Correccion> {};
+
+// Every order the list still offers confirmed as loaded: every line is
+// stamped, no article leaves the shelf beyond what the request asks, and
+// the books hold; when nothing was lowered (`exacto`), each line is issued
+// exactly what it asks by the rows naming it (a line lowered stays stamped,
+// issued short, and what is typed later goes to a pending line of the
+// station's order). Then the voucher annulled: every piece back, every line
+// pending.
+void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto)
+{
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const QString &orden : {kOp198, kOp199})
+            if (t.Listada("000100000008X", orden))
+                t.Autoriza("000100000008X", orden);
+    LibrosDe8(t, "every order offered confirmed");
+    std::map<int, double> nombrado;
+    std::map<QString, double> salio, pide;
+    for (const Fila8 &f : FilasVivasDe8()) {
+        nombrado[f.secuencia] -= f.cantidad;
+        salio[f.articulo] -= f.cantidad;
+    }
+    for (const Linea8 &l : LineasDe8()) {
+        EXPECT_TRUE(l.confirmada) << "line " << l.secuencia;
+        if (exacto)
+            EXPECT_NEAR(nombrado[l.secuencia], l.cantidad, 1e-9) << "line " << l.secuencia;
+        pide[l.articulo] += l.cantidad;
+    }
+    for (const auto &[articulo, q] : salio) {
+        EXPECT_LE(q, pide[articulo] + 1e-9) << articulo.toStdString();
+        if (exacto)
+            EXPECT_NEAR(q, pide[articulo], 1e-9) << articulo.toStdString();
+    }
+    const QString vivo = VivoDe8();
+    ASSERT_FALSE(vivo.isEmpty());
+    t.AnulaDesdeVentana(vivo);
+    EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ppppp"));
+    LibrosDe8(t, "annulled");
+}
+
+// After the corrections, every order the list still offers is confirmed as
+// loaded: each line is issued exactly what it asks by the rows naming it,
+// no article leaves the shelf beyond what the request asks, no line is
+// stamped that no live row issues, and the voucher annuls, putting every
+// piece back and reopening every line.
+TEST_P(CorreccionDe8, EveryOrderStillOfferedConfirmedIssuesEachLineOnceAndTheVoucherAnnuls)
+{
+    // The shelf holds four sheets: the request asks four, so that each
+    // order can be confirmed as loaded.
+    Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 4 WHERE NroSolicitud = '000100000008X' AND Secuencia = 3");
+    GetParam().corrige(*this);
+    if (HasFatalFailure())
+        return;
+    LibrosDe8(*this, "after the corrections");
+    ConfirmaLoOfrecidoYAnula(*this, true);
+}
+
+// The ten discs of order 199 read with order 198's twenty, then deleted in
+// the stock window: line 5 pending again.
+void Discos30SinLosDeLa199(Vida &t)
+{
+    Discos30(t);
+    t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "DISCO-CORTE115"); });
+    ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppp"));
+}
+
+// A database file an earlier build wrote keeps no lines its vouchers took:
+// its next opening gives it the table, and request 8's voucher, stored
+// there, takes the lines its rows name at its next save. Its ten discs of
+// order 199 deleted then, and typed back in another save, name line 5
+// again: order 199's confirmation has no disc left to load.
+TEST_F(Vida, AnEarlierBuildsVoucherTakesTheLinesItsRowsNameAtItsNextSave)
+{
+    Discos30(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    Ejecuta("DROP TABLE SPNL_LINEASTOMADAS");
+    const QString tabla = "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'SPNL_LINEASTOMADAS'";
+    ASSERT_TRUE(Consulta(tabla).isEmpty());
+    ado::Connection otra;
+    otra.Open(db_->ConnectionString());
+    ASSERT_EQ(otra.Errors().Count(), 0);
+    otra.Close();
+    EXPECT_EQ(Consulta(tabla), QStringList({"SPNL_LINEASTOMADAS"}));
+    EXPECT_TRUE(Consulta("SELECT Secuencia FROM SPNL_LINEASTOMADAS").isEmpty());
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { BorraFila(v, 2, "DISCO-CORTE115"); });
+    EXPECT_EQ(Consulta("SELECT NroSolicitud, Secuencia FROM SPNL_LINEASTOMADAS WHERE IdComprobante = "
+                       "'000100000008X' ORDER BY Secuencia"),
+              QStringList({"000100000008X|1", "000100000008X|5"}));
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Teclea(v, "DISCO-CORTE115", "10"); });
+    EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                       "DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("cpppc"));
+    EXPECT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solicitud8, CorreccionDe8,
+    ::testing::Values(
+        // Order 198 confirmed without its discs, order 199 whole; 198's last
+        // row, the electrodes, deleted in the stock window and typed back
+        // there: they name line 2 again.
+        Correccion{"TheFirstOrdersLastRowDeletedThenTypedBackInTheStockWindow",
+                   [](Vida &t) {
+                       t.Autoriza("000100000008X", kOp198, [&](FrmMvStock &v) {
+                           BorraArticulo(t, v, "DISCO-CORTE115");
+                           t.GrabaConfirmada(v);
+                       });
+                       t.Autoriza("000100000008X", kOp199);
+                       t.ModificaDesdeVentana("000100000008X",
+                                              [&](FrmMvStock &v) { BorraArticulo(t, v, "ELECTRODO-2.5"); });
+                       ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ppccc"));
+                       t.ModificaDesdeVentana("000100000008X",
+                                              [&](FrmMvStock &v) { Vida::Teclea(v, "ELECTRODO-2.5", "5"); });
+                       EXPECT_TRUE(Nombradas("000100000008X").contains("ELECTRODO-2.5|-5||" + kOp198 + "|2"))
+                           << Nombradas("000100000008X").join(" ").toStdString();
+                   }},
+        // Order 199's discs deleted, then typed back four and six in two
+        // more saves: both name line 5.
+        Correccion{"TheSecondOrdersDiscsDeletedThenTypedBackInTwoSaves",
+                   [](Vida &t) {
+                       Discos30SinLosDeLa199(t);
+                       t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::Teclea(v, "DISCO-CORTE115", "4"); });
+                       t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::Teclea(v, "DISCO-CORTE115", "6"); });
+                       EXPECT_EQ(Nombradas("000100000008X"),
+                                 QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1", "DISCO-CORTE115|-4||" + kOp199 + "|5",
+                                              "DISCO-CORTE115|-6||" + kOp199 + "|5"}));
+                   }},
+        // Order 198's twenty discs deleted (its last row), ten typed back,
+        // then raised to twenty in a third save: all on line 1.
+        Correccion{"TheFirstOrdersDiscsDeletedTypedBackAndRaisedInThreeSaves",
+                   [](Vida &t) {
+                       Discos30(t);
+                       t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 1, "DISCO-CORTE115"); });
+                       ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ppppc"));
+                       t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::Teclea(v, "DISCO-CORTE115", "10"); });
+                       t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                           const int fila = LineaVacia(v) - 1;
+                           ASSERT_EQ(ArticuloEn(v, fila), "DISCO-CORTE115");
+                           Vida::CambiaCantidad(v, fila, "20");
+                       });
+                       EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-10||" + kOp199 + "|5",
+                                                                          "DISCO-CORTE115|-20||" + kOp198 + "|1"}));
+                   }},
+        // Order 199's discs deleted, then read again by the collector, four
+        // and six in two runs: both name line 5.
+        Correccion{"TheSecondOrdersDiscsDeletedThenReadAgainByTheCollector",
+                   [](Vida &t) {
+                       Discos30SinLosDeLa199(t);
+                       t.DesdeColector("DISCO-CORTE115\t4\t8\r\n", 1);
+                       t.DesdeColector("DISCO-CORTE115\t6\t8\r\n", 1);
+                       QStringList discos;
+                       for (const QString &f : Nombradas("000100000008X"))
+                           if (f.startsWith("DISCO-CORTE115|") && f.endsWith("|5"))
+                               discos << f.section('|', 1, 1);
+                       EXPECT_EQ(discos, QStringList({"-4", "-6"})) << Nombradas("000100000008X").join(" ").toStdString();
+                   }},
+        // Order 199's discs deleted, then ten typed by hand on "Autorizar
+        // Manual" of order 198, which loads its electrodes: they name line 5.
+        Correccion{"TheSecondOrdersDiscsDeletedThenTypedOnTheFirstOrdersConfirmation",
+                   [](Vida &t) {
+                       Discos30SinLosDeLa199(t);
+                       t.Autoriza("000100000008X", kOp198, [&](FrmMvStock &v) {
+                           EXPECT_GT(FilaDe(v, "ELECTRODO-2.5"), 0);
+                           Vida::Teclea(v, "DISCO-CORTE115", "10");
+                           t.GrabaConfirmada(v);
+                       });
+                       EXPECT_TRUE(Nombradas("000100000008X").contains("DISCO-CORTE115|-10||" + kOp199 + "|5"))
+                           << Nombradas("000100000008X").join(" ").toStdString();
+                   }}),
+    [](const ::testing::TestParamInfo<Correccion> &i) { return std::string(i.param.nombre); });
+
+// Seeded lives of request 8's voucher corrected in two and three saves, on
+// a road drawn for each (the stock window, "Autorizar Manual" of an order
+// the list offers, the collector): rows deleted or lowered, articles typed
+// or read back on a new line or by raising a row, within what the request
+// still asks. Then every order still offered is confirmed as loaded: no line is
+// issued beyond what it asks, no article beyond what the request asks,
+// every line is stamped; the annulment puts every piece back and reopens
+// every line. The books hold after every save. SOLICITUD_SEMILLA repeats a
+// seed.
+TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
+{
+    const QStringList articulos = ArticulosDe8();
+    Sembradas(20261218, "request corrections", [&](std::mt19937 &azar) {
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        // The shelf holds four sheets: the request asks four.
+        Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 4 WHERE NroSolicitud = '000100000008X' AND Secuencia = 3");
+        const auto paso = [](const QString &articulo) { return articulo == "ELECTRODO-2.5" ? 0.5 : 1.0; };
+        // Part of `q` in whole steps of the article, at least one step; 0
+        // when not even one fits.
+        const auto parte = [&](const QString &articulo, double q) {
+            const int pasos = int(std::floor(q / paso(articulo) + 1e-9));
+            return pasos < 1 ? 0.0 : paso(articulo) * (1 + al(pasos));
+        };
+        const auto texto = [](double q) { return QString::number(q).replace('.', ','); };
+        // One or two changes in a window holding the voucher's stored rows:
+        // what is typed or raised stays within what the request asks of the
+        // article beside the grid's other lines.
+        const auto corrige = [&](FrmMvStock &v) {
+            vb::MSFlexGrid *g = v.MSFlexGrid2;
+            for (int k = 1 + al(2); k > 0 && !HasFatalFailure(); --k) {
+                int lineas = 0;
+                for (int f = 1; f < g->Rows(); ++f)
+                    lineas += ArticuloEn(v, f).isEmpty() ? 0 : 1;
+                const int fila = 1 + al(std::max(lineas, 1));
+                const QString articulo = ArticuloEn(v, fila);
+                const double q = stocktexto::CantidadOCero(g->TextMatrix(fila, FrmMvStock::colCantidad));
+                const QString vuelve = articulos[al(int(articulos.size()))];
+                switch (al(4)) {
+                case 0:
+                    if (lineas > 1 && !articulo.isEmpty())
+                        BorraConTecla(*this, v, fila, articulo);
+                    break;
+                case 1:
+                    if (const double menos = parte(articulo, q - paso(articulo)); !articulo.isEmpty() && menos > 0)
+                        Vida::CambiaCantidad(v, fila, texto(q - menos));
+                    break;
+                case 2:
+                    if (const double q2 = parte(vuelve, CabeEn(v, vuelve, -1)); q2 > 0)
+                        TecleaLinea(v, LineaVacia(v), vuelve, q2);
+                    break;
+                default:
+                    if (const double mas = parte(articulo, CabeEn(v, articulo, -1)); !articulo.isEmpty() && mas > 0)
+                        Vida::CambiaCantidad(v, fila, texto(q + mas));
+                    break;
+                }
+            }
+        };
+        // The first confirmation: the collector reads the whole request, or
+        // each order is confirmed as loaded.
+        if (al(2))
+            DesdeColector("DISCO-CORTE115\t30\t8\r\nELECTRODO-2.5\t5\t8\r\nHOJA-SIERRA\t4\t8\r\nMECHA-8MM\t4\t8\r\n", 1);
+        else
+            for (const QString &orden : {kOp198, kOp199})
+                Autoriza("000100000008X", orden);
+        LibrosDe8(*this, "the first confirmation");
+        for (int vez = 0, veces = 2 + al(2); vez < veces && !HasFailure(); ++vez) {
+            const QString vivo = VivoDe8();
+            ASSERT_FALSE(vivo.isEmpty());
+            QStringList ofrecidas;
+            for (const QString &o : {kOp198, kOp199})
+                if (Listada("000100000008X", o))
+                    ofrecidas << o;
+            const int camino = al(3);
+            std::string hecho;
+            if (camino == 1 && !ofrecidas.isEmpty()) {
+                const QString orden = ofrecidas[al(int(ofrecidas.size()))];
+                hecho = "\"Autorizar Manual\" on order " + orden.toStdString();
+                Autoriza("000100000008X", orden, [&](FrmMvStock &v) {
+                    corrige(v);
+                    GrabaConfirmada(v);
+                });
+            } else if (camino == 2 && !ofrecidas.isEmpty()) {
+                // The collector reads an open request only.
+                // Within what the request asks beside the voucher's rows.
+                std::map<QString, double> cabe;
+                for (const QString &a : articulos)
+                    cabe[a] = PideDe8(a);
+                for (const Fila8 &f : FilasVivasDe8())
+                    cabe[f.articulo] += f.cantidad;
+                QByteArray lecturas;
+                for (const QString &a : articulos)
+                    if (const double q = al(2) ? parte(a, cabe[a]) : 0; q > 0)
+                        lecturas += (a + "\t" + QString::number(q) + "\t8\r\n").toLatin1();
+                if (lecturas.isEmpty())
+                    continue;
+                hecho = "the collector's reads " + lecturas.toStdString();
+                DesdeColector(lecturas, 1);
+            } else {
+                hecho = "voucher " + vivo.toStdString() + " changed in the stock window";
+                FrmMvStock v;
+                LlamaEnVentana(v, vivo);
+                if (HasFatalFailure())
+                    return;
+                corrige(v);
+                GrabaConMotivo(v);
+                v.Form_Unload();
+            }
+            LibrosDe8(*this, "correction " + std::to_string(vez) + ": " + hecho);
+        }
+        ConfirmaLoOfrecidoYAnula(*this, false);
+    });
+}
 
 } // namespace
 
