@@ -197,12 +197,17 @@ double ConvierteCantidadPorBase(const QString &IdArticulo, const QString &Unidad
 
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente)
 {
-    if (Coeficiente == 0 || Precio == vb::Currency())
-        return Precio;
+    return ConviertePrecioUnidad(Precio.toDouble(), Operador, Coeficiente);
+}
+
+vb::Currency ConviertePrecioUnidad(double Precio, const QString &Operador, double Coeficiente)
+{
+    if (Coeficiente == 0 || Precio == 0)
+        return vb::Currency::FromDouble(Precio);
     if (Operador == QLatin1String("*"))
-        return vb::Currency::FromDouble(Precio.toDouble() * Coeficiente);
+        return vb::Currency::FromDouble(Precio * Coeficiente);
     if (Operador == QLatin1String("/"))
-        return vb::Currency::FromDouble(Precio.toDouble() / Coeficiente);
+        return vb::Currency::FromDouble(Precio / Coeficiente);
     return vb::Currency();
 }
 
@@ -229,6 +234,31 @@ double CoeficienteDeLinea(const vb::MSFlexGrid &Grilla, int fila, bool &divide)
 }
 
 } // namespace
+
+void NotaCostoPorUnidadBase(vb::MSFlexGrid &Grilla, int fila)
+{
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::AuxCostoUDBase ||
+        !vb::Trim(Grilla.TextMatrix(fila, LA::AuxCostoUDBase)).isEmpty())
+        return;
+    const double costo = BriscaNet2::Funciones().TextoAMoneda(Grilla.TextMatrix(fila, LA::Costo)).toDouble();
+    bool divide = false;
+    const double coeficiente = CoeficienteDeLinea(Grilla, fila, divide);
+    const double porBase = coeficiente == 0 ? costo : divide ? costo * coeficiente : costo / coeficiente;
+    Grilla.SetTextMatrix(fila, LA::AuxCostoUDBase, QString::number(porBase, 'g', 17));
+}
+
+void CostoEnUnidadDeLinea(vb::MSFlexGrid &Grilla, int fila)
+{
+    NotaCostoPorUnidadBase(Grilla, fila);
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::AuxCostoUDBase)
+        return;
+    bool divide = false;
+    const double coeficiente = CoeficienteDeLinea(Grilla, fila, divide);
+    const double porBase = Grilla.TextMatrix(fila, LA::AuxCostoUDBase).toDouble();
+    Grilla.SetTextMatrix(fila, LA::Costo,
+                         vb::CStr(ConviertePrecioUnidad(porBase, divide ? QStringLiteral("/") : QStringLiteral("*"),
+                                                        coeficiente)));
+}
 
 double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila)
 {

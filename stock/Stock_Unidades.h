@@ -44,6 +44,19 @@ double ConvierteCantidadPorBase(const QString &IdArticulo, const QString &Unidad
 // A price turned by a coefficient: "*" multiplies, "/" divides; a price or
 // coefficient of 0 leaves it as it is; another operator gives 0.
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente);
+vb::Currency ConviertePrecioUnidad(double Precio, const QString &Operador, double Coeficiente);
+
+// A line's cost is derived once from the article's cost per its own unit
+// (LineaArticulo::AuxCostoUDBase) and the line's coefficient, never from
+// what column 40 already holds, so confirming a unit again converts nothing
+// twice. NotaCostoPorUnidadBase notes that cost, when the line has none
+// noted, from column 40 as the line stands (a called-up line: its stored
+// cost, by the coefficient it holds), unrounded; CostoEnUnidadDeLinea
+// writes column 40 from it by the line's coefficient and operator (the
+// base cost itself for a line in the article's unit or without a usable
+// coefficient).
+void NotaCostoPorUnidadBase(vb::MSFlexGrid &Grilla, int fila);
+void CostoEnUnidadDeLinea(vb::MSFlexGrid &Grilla, int fila);
 
 // The quantity of the article's own unit that one unit of grid line `fila`
 // holds, by the line's coefficient (LineaArticulo::AuxCoeficiente) and

@@ -354,6 +354,9 @@ protected:
     // False, after a box saying which type the database lacks, when the
     // mode's list is empty: a window without a type can save nothing.
     bool OfreceTipos();
+    // False, after a box naming the model, when the mode names a voucher
+    // model the database lacks: the window would load nothing and say nothing.
+    bool OfreceModelo();
     // Places the controls for the window's size.
     void Disena();
     bool disenado_ = false;

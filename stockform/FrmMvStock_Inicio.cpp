@@ -157,10 +157,10 @@ void FrmMvStock::Form_Load()
         },
         [&] { LeeAnchoColumnas(); },
         [&] { Inicializa(); },
-        // Started on its own, a mode with no type ends the program there:
-        // nothing is opened half made.
+        // Started on its own, a mode with no type, or naming a model the
+        // database lacks, ends the program there: nothing is opened half made.
         [&] {
-            if (!OfreceTipos() && !pLlamadaInterna) {
+            if ((!OfreceTipos() || !OfreceModelo()) && !pLlamadaInterna) {
                 vb::ResumeNext({[] { ModGlobal::FinalizaAplicacion(); }});
                 app::End(app::kExitFailure);
             }

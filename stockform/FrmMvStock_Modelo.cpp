@@ -7,9 +7,11 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Run.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QCheckBox>
@@ -31,6 +33,28 @@ void FrmMvStock::AbrirRecordset(const QString &lTablaActiva)
                  [](const vb::Error &e) {
                      return BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("Abrir Recordser"));
                  });
+}
+
+bool FrmMvStock::OfreceModelo()
+{
+    if (vb::Trim(NombreModelo).isEmpty())
+        return true;
+    DB_Dll &db = gBaseDatos();
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("Select IdCpteModelo from v_cptes_modelo_cab where nombre = '") +
+                          dbtext::DoblaComillas(NombreModelo) + QStringLiteral("'"),
+                      rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    if (rs.State() == ado::adStateOpen)
+        rs.Close();
+    if (hay)
+        return true;
+    ui::MsgBox(QStringLiteral("El modo \"") + ModGlobal::gParametroAdicional +
+                   QStringLiteral("\" de Movimientos de Stock no tiene el modelo de comprobante ") + NombreModelo +
+                   QStringLiteral(" en la base ") + db.gDBName +
+                   QStringLiteral(".\r\nAgréguelo a los modelos de comprobante o use otro modo; la ventana no se abre."),
+               ui::vbCritical, QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 void FrmMvStock::CargarModelo(const QString &Modelo)

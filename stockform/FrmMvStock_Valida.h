@@ -56,6 +56,7 @@ enum : int {
     Articulo = 0, Descripcion = 1, Unidad = 5, Deposito = 6, Cantidad = 8, Coeficiente = 9, UnidadEquiv = 10,
     CantidadEquiv = 11, Importe = 16, Total = 17, Exento = 18, PideSerie = 21, PideLote = 22, Lotes = 23,
     Series = 24, RestoPorAplicar = 25, Operador = 32, Stock = 33, Costo = 40, Impuestos = 42, UnidadBase = 43,
+    CostoBase = LineaArticulo::AuxCostoUDBase,
     Perecedero = 48, StockBultos = 60, Marca = 61, Presentacion = 62, PideTalle = 63, CantBL = 65,
     UnidadBaseCopia = 69, InsumosPorPorcentaje = 70, Minimo = LineaArticulo::StockMinimoDeposito,
     Maximo = LineaArticulo::StockMaximo, DepositoCopia = 75,

@@ -12,6 +12,7 @@
 #include "stock/FrmPideEquivalencia.h"
 #include "stock/Stock.h"
 #include "stock/Stock_CodigoArticulo.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/FigureText.h"
 #include "vb/VbControls.h"
@@ -127,7 +128,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
         if (Igual(anterior, nuevo) && !vb::Trim(celda(col::Unidad)).isEmpty() && e->cantidad == 0 &&
             e->importe == vb::Currency() && vb::Trim(e->lote).isEmpty())
             for (int columna : {int(col::Unidad), int(col::Coeficiente), int(col::Operador), int(col::UnidadEquiv),
-                                int(col::CantidadEquiv), int(col::CantidadBase), int(col::Costo)})
+                                int(col::CantidadEquiv), int(col::CantidadBase), int(col::Costo),
+                                int(col::CostoBase)})
                 e->propias.emplace_back(columna, celda(columna));
         // Another article on the line: what the old one put there (its lots,
         // serial numbers or sizes, position, unit and equivalence, reference
@@ -214,7 +216,10 @@ void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &Unida
         escribe(col::UnidadBase, UnidadBase);
         escribe(col::UnidadBaseCopia, UnidadBase);
     }
+    // The article's cost is per its own unit; the line's unit's is reckoned
+    // from it (PasoEquivalencia).
     escribe(col::Costo, vb::Trim(Valor(rs, QStringLiteral("Costo"))));
+    escribe(col::CostoBase, QString::number(F().TextoAMoneda(celda(col::Costo)).toDouble(), 'g', 17));
     escribe(col::Unidad, rs.Value(QStringLiteral("UD_STOCK")).isNull() ? vb::Trim(Valor(rs, QStringLiteral("IdUnidad")))
                                                                       : vb::Trim(Valor(rs, QStringLiteral("UD_STOCK"))));
     escribe(col::Impuestos, Valor(rs, QStringLiteral("Impuestos")));
@@ -273,7 +278,12 @@ void FrmMvStock::CasoUnidad(Caso &c)
         if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_UNIDAD"), c.Valor, QStringLiteral("IDUNIDAD")))
             Falla(c, QStringLiteral("La Unidad informada no existe!!!"));
     });
-    c.Pasos.push_back([&] { MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor); });
+    // The cost the line holds is in the unit it had: its cost per base unit
+    // is taken by that unit's factor before the new unit replaces it.
+    c.Pasos.push_back([&] {
+        Stock::NotaCostoPorUnidadBase(*MSFlexGrid2, MSFlexGrid2->Row());
+        MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor);
+    });
     c.Pasos.push_back([&] { PasoEquivalencia(c); });
     c.Pasos.push_back([&] { LotesDeLaUnidad(c); });
     // The stock figure is in the line's unit: read again in the new one, so
@@ -354,16 +364,25 @@ void FrmMvStock::PasoEquivalencia(Caso &c)
         g.SetTextMatrix(r, col::UnidadBase, unidadBase);
     QString operador;
     const QString unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
-    if (Igual(unidad, unidadBase))
+    // The cost and factor are those of the unit the line ends with, however
+    // often or in whatever order its cells were confirmed: the article's own
+    // unit takes back a factor of 1 that another unit left, and the cost is
+    // reckoned from the one per base unit, never from what the cell holds.
+    if (Igual(unidad, unidadBase)) {
+        const QString factor = vb::Trim(g.TextMatrix(r, col::Coeficiente));
+        if (!factor.isEmpty() && stocktexto::CantidadOCero(factor) != 1) {
+            g.SetTextMatrix(r, col::Coeficiente, vb::FigureText(1.0));
+            g.SetTextMatrix(r, col::Operador, QStringLiteral("*"));
+        }
+        Stock::CostoEnUnidadDeLinea(g, r);
         return;
+    }
     double coeficiente = 0;
     bool sinUnidad = false;
     if (Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, unidadBase, coeficiente, sinUnidad)) {
         g.SetTextMatrix(r, col::Coeficiente, vb::FigureText(coeficiente));
         g.SetTextMatrix(r, col::Operador, operador);
-        g.SetTextMatrix(r, col::Costo,
-                        vb::CStr(Stock::ConviertePrecioUnidad(F().TextoAMoneda(g.TextMatrix(r, col::Costo)),
-                                                              operador, coeficiente)));
+        Stock::CostoEnUnidadDeLinea(g, r);
         return;
     }
     g.SetTextMatrix(r, col::Coeficiente, QStringLiteral("0.00"));

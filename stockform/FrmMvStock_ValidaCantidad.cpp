@@ -123,8 +123,12 @@ void CoeficienteDeHoy(vb::MSFlexGrid &g, int r)
     if (!Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, base, coeficiente, sinUnidad) ||
         coeficiente <= 0)
         return;
+    // The cost follows the factor: its figure per base unit is taken by the
+    // one the line held.
+    Stock::NotaCostoPorUnidadBase(g, r);
     g.SetTextMatrix(r, col::Coeficiente, vb::FigureText(coeficiente));
     g.SetTextMatrix(r, col::Operador, operador);
+    Stock::CostoEnUnidadDeLinea(g, r);
 }
 
 } // namespace

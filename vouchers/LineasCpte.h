@@ -84,6 +84,8 @@ enum Columna : int {
     CuentaContable = 41,
     Impuestos = 42,
     IdUnidadBase = 43,
+    AuxCostoUDBase = 44,         // the line's cost per the article's own unit, from which column 40 is
+                                 // reckoned in the line's unit (blank until first needed)
     AuxCantidadesUD = 45,        // the entries of column 24 in the base unit, where
                                  // that figure holds (a lot's whole stock, a count's difference)
     IVARNI = 47,

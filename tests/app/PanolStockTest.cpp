@@ -74,8 +74,8 @@ TEST(PanolStock, EveryReadmeLineStartsTheWindowInItsModeAndClosingItEndsTheProgr
         {QStringLiteral("ANULA_PARTE"), QStringLiteral("DVPE")},
         {QStringLiteral("IR"), QStringLiteral("IR")},
         {QStringLiteral("VS"), QStringLiteral("VS")},
-        // No such model on the demo: the window stays as for "0".
-        {QStringLiteral("MODELO_SEMANAL"), QStringLiteral("AJN AJP IR SI SPNL VS FCC FPC")},
+        // The demo's model: its own type alone.
+        {QStringLiteral("MODELO_SEMANAL"), QStringLiteral("AJN")},
     };
     QProcessEnvironment programa = entorno;
     programa.insert(QStringLiteral("PANOL_MIDE_ARRANQUE"), QStringLiteral("1"));

@@ -113,6 +113,7 @@ TEST_F(Depositos, AModelProposesOnlyTheDefaultWarehouse)
     Configura("DepositoDefault", "0009");
     Ejecuta("UPDATE TA_USUARIOS SET IDDEPOSITO = '0001' WHERE NOMBRE = 'OPER'");
     Ejecuta("UPDATE V_TA_CPTE SET IdDeposito = '0003' WHERE CODIGO = 'AJN'");
+    ops->answerMsg(ui::vbOK);  // the model AJUSTE the database lacks is said
     EXPECT_EQ(Abre("MODELO_AJUSTE")->Campo("IdDeposito")->text(), "0009");
     EXPECT_EQ(Abre("0")->Campo("IdDeposito")->text(), "0001");
 }

@@ -41,7 +41,18 @@ TEST_F(Modos, EachModeWordSetsItsFlagsCaptionTypesAndRightToModify)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.modo) + "/" + c.usuario);
+        // A model the database lacks is said at the load; called from the
+        // program, the window goes on as the mode's.
+        if (*c.modelo)
+            ops->answerMsg(ui::vbOK);
         auto f = Abre(QString::fromLatin1(c.modo), QString::fromLatin1(c.usuario));
+        if (*c.modelo) {
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("no tiene el modelo de comprobante ") +
+                                                      QString::fromLatin1(c.modelo)))
+                << ops->boxes[0].prompt.toStdString();
+            ops->clear();
+        }
         EXPECT_EQ(f->pEsTransferencia, c.transf);
         EXPECT_EQ(f->pSoloMovimientos, c.soloMov);
         EXPECT_EQ(f->pSoloAjustes, c.soloAj);
@@ -191,6 +202,7 @@ TEST_F(Modos, ResetAndEntryStatesSetTheToolbarGridAndButtons)
     auto p = Abre("ANULA_PARTE");
     p->DetalleOn(true);
     EXPECT_FALSE(p->Toolvex1->Habilitado(Toolvex::PropPlanilla));
+    ops->answerMsg(ui::vbOK);  // the model X the database lacks is said
     auto m = Abre("MODELO_X");
     m->DetalleOn(true);
     EXPECT_TRUE(m->Toolvex1->Habilitado(Toolvex::PropNuevo));

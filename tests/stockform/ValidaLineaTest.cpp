@@ -145,11 +145,14 @@ TEST_F(ValidaLineaTest, UnitAndLineWarehouse)
     EXPECT_EQ(Celda(1, 9), "0.00");
     EXPECT_EQ(Celda(1, 32), "*");
 
-    // The base unit itself leaves coefficient and cost alone.
+    // The base unit itself takes back the factor of 1 that another unit's
+    // coefficient left, and the cost of one unit: the line's figures are
+    // those of the unit it ends with.
     PonCelda(1, 9, QStringLiteral("12"));
     ValidaCelda(1, 5, QStringLiteral("un"));
     EXPECT_FALSE(f->lHayError);
-    EXPECT_EQ(Celda(1, 9), "12");
+    EXPECT_EQ(Celda(1, 9), "1");
+    EXPECT_EQ(Celda(1, 40), "24");
     EXPECT_EQ(Celda(1, 76), Celda(1, 8));
 
     Acepta();

@@ -47,9 +47,9 @@ QString L(const char *t)
 }
 
 // The demo database (its types include a site's count, transfer,
-// consumption part and return), a warehouse holding a little stock to be
-// moved whole, a consumption part of 6 screws numbered as its type and a
-// voucher model.
+// consumption part and return, and it holds the voucher model the README
+// names), a warehouse holding a little stock to be moved whole and a
+// consumption part of 6 screws numbered as its type.
 const char *const kSitio = R"(
 UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 7 WHERE CODIGO = 'PE';
 INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO, Unidad, Empresa) VALUES
@@ -62,9 +62,6 @@ VALUES ('AJP', '000100000090X', 0, 1, '2026-12-02 00:00:00', 'PA04', '', 'TUERCA
         45, 45, 'UN', '   1', '   2', 0),
        ('PE', '000100000007X', 0, 1, '2026-12-04 00:00:00', 'PA01', '', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN',
         -6, -6, 'UN', '   1', '   1', 0);
-INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, DepositoDestino,
-                                IdMotivoStock) VALUES (1, 'SEMANAL', 'REPOSICION', 'AJN', 'PA01', '', '   2');
-INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES (1, 'GUANTE-NIT9', 'UN', 2);
 )";
 
 // What each mode word offers on that database, in the list's order (by
@@ -111,6 +108,26 @@ protected:
     void MueveTipos(const QString &codigos, const char *sistema) const
     {
         db_->Open()->Execute(L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), codigos));
+    }
+
+    // The line started, its one box answered: the status the program ended
+    // with (-1 while it goes on).
+    int ArrancaConAviso(const QString &linea)
+    {
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        try {
+            Arranca(linea);
+        } catch (const app::Ended &e) {
+            return e.code;
+        }
+        return -1;
+    }
+    // The last start's access row holds its exit time.
+    bool AccesoCerrado() const
+    {
+        return Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL")
+                       .arg(ModGlobal::gIdAcceso)) == L("1");
     }
 
     // "Nuevo", then the type picked in the list.
@@ -203,15 +220,7 @@ TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing
         ASSERT_FALSE(linea.isEmpty());
         // The types belong to another system for this start.
         MueveTipos(L(c.codigos), "OTRO");
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        int fin = -1;
-        try {
-            Arranca(linea);
-        } catch (const app::Ended &e) {
-            fin = e.code;
-        }
-        EXPECT_EQ(fin, 1);
+        EXPECT_EQ(ArrancaConAviso(linea), 1);
         ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(L(" | ")).toStdString();
         const QString &aviso = ops->boxes[0].prompt;
         EXPECT_TRUE(aviso.contains(L("\"%1\" de Movimientos de Stock no tiene ningún tipo de comprobante en la base PANOL")
@@ -219,10 +228,29 @@ TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing
             << aviso.toStdString();
         EXPECT_TRUE(aviso.contains(L("falta el tipo %1 del sistema STOCK").arg(L(c.falta)))) << aviso.toStdString();
         EXPECT_FALSE(w_->isVisible());
-        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL")
-                          .arg(ModGlobal::gIdAcceso)),
-                  L("1"));
+        EXPECT_TRUE(AccesoCerrado());
         MueveTipos(L(c.codigos), "STOCK");
+    }
+}
+
+// The README's model line on a database that lacks its model (or holds it
+// under another name): the load names the model, opens no window and ends
+// with the failure status, the access row closed, as for a missing type.
+TEST_F(VentanaPrincipalTest, AModelTheDatabaseLacksIsSaidAndOpensNothing)
+{
+    const QString linea = Linea(L("MODELO_SEMANAL"));
+    ASSERT_FALSE(linea.isEmpty());
+    for (const char *cambio : {"UPDATE V_CPTES_MODELO_CAB SET nombre = 'MENSUAL' WHERE nombre = 'SEMANAL'",
+                               "DELETE FROM V_CPTES_MODELO_CAB"}) {
+        SCOPED_TRACE(cambio);
+        db_->Open()->Execute(L(cambio));
+        EXPECT_EQ(ArrancaConAviso(linea), 1);
+        ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(ops->boxes[0].prompt,
+                  L("El modo \"MODELO_SEMANAL\" de Movimientos de Stock no tiene el modelo de comprobante SEMANAL en "
+                    "la base PANOL.\r\nAgréguelo a los modelos de comprobante o use otro modo; la ventana no se abre."));
+        EXPECT_FALSE(w_->isVisible());
+        EXPECT_TRUE(AccesoCerrado());
     }
 }
 
