@@ -2128,6 +2128,97 @@ TEST_F(ServerAnswers, ABareNullDecidesNoUnionsOrCasesType)
     EXPECT_EQ(Answer(drops.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nDROP TABLE Nulos1\r\nSELECT 1 AS R")), QStringLiteral("1"));
 }
 
+// IIF is the server's CASE, typed by its two values; ISNULL takes its first
+// argument's type (a number is a datetime's days from 1900-01-01); LIKE
+// counts every character of its pattern and lets a value's trailing blanks
+// go unmatched; a function only the engine knows is none; a CREATE VIEW (and
+// the other objects the server makes alone) shares its batch with nothing,
+// and a batch that tries runs nothing.
+TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheServer)
+{
+    const char *iif = "IIF (Transact-SQL): a shorthand for CASE; the result takes the type of highest precedence of its two values";
+    const char *isnull = "ISNULL (Transact-SQL): the replacement is converted to the type of the checked expression";
+    const char *like = "LIKE (Transact-SQL): all characters in the pattern string are significant, trailing blanks of the"
+                       " matched expression are ignored (non-Unicode data); a char holds its padding";
+    const char *batch = "CREATE VIEW (Transact-SQL): the CREATE VIEW must be the only statement in the batch; error 111";
+    const SessionCase cases[] = {
+        {iif,
+         "CREATE TABLE Dn_b (Id int PRIMARY KEY, Alta datetime, Baja datetime)\r\n"
+         "INSERT INTO Dn_b VALUES (1, '01/07/2026', NULL)\r\nINSERT INTO Dn_b VALUES (2, '01/01/2026', '15/07/2026')\r\n"
+         "INSERT INTO Dn_b VALUES (3, '01/01/2026', '15/08/2026')\r\n"
+         "CREATE TABLE Dn_c (Id int PRIMARY KEY, N int)\r\n"
+         "INSERT INTO Dn_c VALUES (1, 1)\r\nINSERT INTO Dn_c VALUES (2, -3)\r\nINSERT INTO Dn_c VALUES (3, 2)\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_b",
+         "3"},
+        {iif, "SELECT COUNT(*) AS R FROM Dn_b WHERE IIF(Baja IS NULL, Alta, Baja) < '31/07/2026'", "2"},
+        {iif, "SELECT CONVERT(varchar(30), IIF(Baja IS NULL, Alta, Baja), 120) AS R FROM Dn_b WHERE Id = 1", "2026-07-01 00:00:00"},
+        {iif, "SELECT COUNT(*) AS R FROM Dn_c WHERE IIF(N > 0, N * 10, 0) > '5'", "2"},
+        {iif, "SELECT IIF((N > 0), 'si', 'no') + '.' AS R FROM Dn_c WHERE Id = 2", "no."},
+        {iif, "SELECT IIF(N > 0, IIF(N > 1, 2.5, 1), 0) AS R FROM Dn_c WHERE Id = 3", "2.5"},
+        {iif, "CREATE VIEW VDn_b AS SELECT Id, IIF(Baja IS NULL, Alta, Baja) AS Hasta FROM Dn_b", ""},
+        {iif, "SELECT COUNT(*) AS R FROM VDn_b WHERE Hasta < '31/07/2026'", "2"},
+        {iif, "SELECT IIF(1, 2, 3) AS R", "error 4145"},
+        {iif, "SELECT IIF(1 = 1, 2) AS R", "error 174"},
+        {iif, "UPDATE Dn_c SET N = IIF(N > 0, N * 10, 0)\r\nSELECT SUM(N) AS R FROM Dn_c", "30"},
+        {iif, "DELETE FROM Dn_c WHERE IIF(N > 0, N, 0) > '15'\r\nSELECT COUNT(*) AS R FROM Dn_c", "2"},
+        {isnull, "SELECT COUNT(*) AS R FROM Dn_b WHERE ISNULL(Baja, 0) >= '01/01/1900'", "3"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 0), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-01 00:00:00"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 1.5), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-02 12:00:00"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, ''), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-01 00:00:00"},
+        {isnull, "SELECT YEAR(ISNULL(Baja, 0)) AS R FROM Dn_b WHERE Id = 1", "1900"},
+        {isnull, "SELECT DATEDIFF(day, ISNULL(Baja, 0), '19000111') AS R FROM Dn_b WHERE Id = 1", "10"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 0) + 1, 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-02 00:00:00"},
+        {isnull,
+         "CREATE TABLE Dn_log (Id int, D datetime)\r\nINSERT INTO Dn_log SELECT Id, ISNULL(Baja, 0) FROM Dn_b\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_log WHERE D = '19000101'",
+         "1"},
+        {isnull, "SELECT ISNULL(Falta, '') AS R FROM Valores WHERE Id = 1", "0"},
+        {isnull, "SELECT ISNULL(Falta, '12') + 1 AS R FROM Valores WHERE Id = 1", "13"},
+        {isnull, "SELECT ISNULL(Falta, 'x') AS R FROM Valores WHERE Id = 1", "error 245"},
+        {isnull, "SELECT ISNULL(Nota, 5) + '.' AS R FROM Valores WHERE Id = 1", "5."},
+        {isnull, "SELECT ISNULL(Nota, Cantidad) + '.' AS R FROM Valores WHERE Id = 1", "45."},
+        {isnull, "SELECT ISNULL(Nota, Importe) AS R FROM Valores WHERE Id = 1", "error 8115"},
+        {isnull, "SELECT ISNULL(Falta, GETDATE()) AS R FROM Valores WHERE Id = 1", "error 257"},
+        {like,
+         "CREATE TABLE Dn_tk (Id int PRIMARY KEY, Tc char(4), Tv varchar(6))\r\n"
+         "INSERT INTO Dn_tk VALUES (1, 'OT', 'OT ')\r\nINSERT INTO Dn_tk VALUES (2, 'OTX', 'OTX')\r\nINSERT INTO Dn_tk VALUES (3, 'O', 'OT  ')\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT__'",
+         "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT'", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT '", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT   '", "0"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'O_'", "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc NOT LIKE 'O___'", "0"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT'", "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT_'", "3"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT__'", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT '", "2"},
+        {like, "SELECT COUNT(*) AS R WHERE 'OT ' LIKE 'OT '", "1"},
+        {like, "SELECT COUNT(*) AS R WHERE 'OT' LIKE 'OT '", "0"},
+        {like, "DELETE FROM Dn_tk WHERE Tc LIKE 'OT__'\r\nSELECT COUNT(*) AS R FROM Dn_tk", "1"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nDELETE FROM Dn_b", "error 111"},
+        {batch, "DELETE FROM Dn_b WHERE Id = 1 CREATE VIEW VDn_x AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b; UPDATE Dn_b SET Baja = NULL", "error 111"},
+        {batch, "SET NOCOUNT ON\r\nCREATE VIEW VDn_x AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nCREATE VIEW VDn_y AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "BEGIN TRANSACTION\r\nCREATE PROCEDURE PDn AS SELECT 1", "error 111"},
+        {batch, "SELECT 1 AS R\r\nALTER VIEW VDn_b AS SELECT 1 AS a", "error 111"},
+        {batch, "DROP TABLE Dn_log\r\nCREATE OR ALTER VIEW VDn_x AS SELECT 1 AS a", "error 111"},
+        {batch, "SELECT COUNT(*) AS R FROM Dn_b WHERE Baja IS NOT NULL", "2"},
+        {batch, "SELECT COUNT(*) AS R FROM Dn_log", "3"},
+        {batch, "SELECT COUNT(*) AS R FROM VDn_x", "error 208"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nGO\r\nSELECT COUNT(*) AS R FROM VDn_x", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+    // A batch read a part at a time: a view after many statements still refuses it whole
+    QString many;
+    for (int k = 0; k < 800; ++k)
+        many += QStringLiteral("UPDATE Dn_b SET Baja = '01/01/2030' WHERE Id = %1\r\n").arg(k);
+    EXPECT_EQ(Answer(many + QStringLiteral("CREATE VIEW VDn_z AS SELECT Id FROM Dn_b")), QStringLiteral("error 111"));
+    EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM Dn_b WHERE Baja = '01/01/2030'")), QStringLiteral("0"));
+    EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM VDn_z")), QStringLiteral("error 208"));
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
