@@ -163,7 +163,9 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
 // SCHEMA, DEFAULT or RULE (or an ALTER of one of the first four) after
 // another statement of its batch, or a CREATE VIEW with another after it,
 // is the server's error 111 for the whole batch. A GO line ends a batch.
-std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts);
+// `where`, when given, is set to the index in `starts` of the statement
+// out of place.
+std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts, size_t *where = nullptr);
 
 // A script as the server's tools read it (sqlcmd, the query window): cut
 // into batches at each line that holds GO alone (any case, blanks around,

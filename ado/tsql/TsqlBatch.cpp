@@ -84,7 +84,7 @@ QString AloneKind(QStringView text, qsizetype at)
 
 } // namespace
 
-std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts)
+std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts, size_t *where)
 {
     auto refused = [](const QString &kind) {
         return ParseError{111, QStringLiteral("'%1' must be the first statement in a query batch.").arg(kind)};
@@ -92,7 +92,8 @@ std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsiz
     int inBatch = 0;      // statements of the current batch so far
     QString firstView;    // the batch's first statement, when it makes or alters a view
     qsizetype last = -1;
-    for (const qsizetype at : starts) {
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype at = starts[k];
         if (at == last)
             continue;  // another part of the same statement
         last = at;
@@ -103,10 +104,12 @@ std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsiz
             continue;
         }
         const QString kind = AloneKind(batch, at);
-        if (inBatch > 0 && !kind.isEmpty())
-            return refused(kind);
-        if (inBatch > 0 && !firstView.isEmpty())
-            return refused(firstView);  // a view's statement is its one query: nothing may follow it
+        if (inBatch > 0 && (!kind.isEmpty() || !firstView.isEmpty())) {
+            if (where)
+                *where = k;
+            // a view's statement is its one query: nothing may follow it
+            return refused(kind.isEmpty() ? firstView : kind);
+        }
         if (inBatch == 0 && kind.endsWith(QLatin1String(" VIEW")))
             firstView = kind;
         ++inBatch;
@@ -123,15 +126,24 @@ Batch Translate(const QString &batch, const Catalog &catalog, const Settings &se
         b.error = ParseError{le.native, le.description};
         return b;
     }
-    const std::vector<Piece> pieces = Split(toks);
+    std::vector<Piece> pieces = Split(toks);
     std::vector<qsizetype> starts;
     starts.reserve(pieces.size());
     for (const Piece &p : pieces)
         starts.push_back(toks[size_t(p.first)].pos);
-    if ((b.error = AloneInBatch(batch, starts)))
-        return b;
+    // Read in order, as the server parses a batch: a statement before the
+    // one out of place that the engine refuses (a view's body it cannot
+    // take, cut into several pieces) is refused with its own error.
+    size_t misplaced = 0;
+    const std::optional<ParseError> alone = AloneInBatch(batch, starts, &misplaced);
+    if (alone)
+        pieces.resize(misplaced);
     Settings within = settings;
     TranslatePieces(batch, 0, toks, pieces, catalog, within, b);
+    if (alone && !b.error) {
+        b.statements.clear();
+        b.error = alone;
+    }
     return b;
 }
 

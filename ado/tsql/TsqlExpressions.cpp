@@ -598,9 +598,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (number0 && a[1].ty == Ty::Date)
             throw Fail{257, QStringLiteral("Implicit conversion from data type datetime to %1 is not allowed. Use the CONVERT function to run this query.")
                                 .arg(declOf(a[0]).section(QLatin1Char('('), 0, 0).toLower())};
-        if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
+        // a number written out is its own text, when it fits the column's width
+        const bool numberWritten = e.a[1]->k == Expr::Num;
+        if (a[0].ty == Ty::Text && numberWritten && !(textCol && e.a[1]->text.size() > textCol->width))
             a[1].s = quote(e.a[1]->text);
-        else if (a[0].ty == Ty::Text && ((number1 && !a[1].fromLiteral) || a[1].ty == Ty::Date)) {
+        else if (a[0].ty == Ty::Text && ((number1 && (!a[1].fromLiteral || numberWritten)) || a[1].ty == Ty::Date)) {
             // a number or a datetime becomes the text the server makes of it
             // (an int too long for the width "*", a decimal one 8115)
             a[1].s = QStringLiteral("panol_text(%1, %2, %3, -1, %4, %5)")
@@ -614,9 +616,12 @@ Out Gen::func(const Expr &e, const Scope &sc)
             a[1].s = dateOfNumber(a[1]);
             if (SmallDate(a[0]))
                 a[1].s = QStringLiteral("panol_minuto(%1)").arg(a[1].s);
-        } else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
+        } else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text) {
             a[1].s = toNumber(a[1], a[0]);
-        else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
+            // then to the column's own precision and scale (rounded, or 8115)
+            if (a[0].nk != rt::Float)
+                a[1].s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(a[1].s).arg(int(a[0].nk)).arg(a[0].prec ? a[0].prec : 18).arg(a[0].scale);
+        } else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
                  && a[1].ty == Ty::Number && a[1].nk != rt::Unknown && a[1].nk != rt::Date
                  && (a[1].nk != a[0].nk || a[1].scale > a[0].scale)) {
             const bool money = a[1].nk == rt::Money && whole(a[0].nk);

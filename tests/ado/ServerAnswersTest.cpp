@@ -1447,18 +1447,18 @@ TEST_F(ServerAnswers, AViewsComputedColumnHasTheTypeOfItsExpressionInEveryLaterS
          "CREATE TABLE Puesto1 (Id int PRIMARY KEY, Alta datetime, Baja datetime, Art varchar(5), Cant decimal(12,2), Marca int)\r\n"
          "INSERT INTO Puesto1 VALUES (1, '20260101', NULL, 'A', 6, 0)\r\nINSERT INTO Puesto1 VALUES (2, '20260201', '20260601', 'B', 3, 0)\r\n"
          "INSERT INTO Puesto1 VALUES (3, '20260301', '20261001', 'A', 8, 0)\r\nINSERT INTO Puesto1 VALUES (4, '20251201', '20260105', 'C', 1.5, 0)\r\n"
-         "CREATE VIEW VPuesto1 AS SELECT Id, ISNULL(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto2 AS SELECT Id, COALESCE(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto3 AS SELECT Id, CASE WHEN Baja IS NULL THEN '99991231' ELSE Baja END AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto4 AS SELECT Id, '99991231' AS Hasta FROM Puesto1 WHERE Baja IS NULL"
+         "GO\r\nCREATE VIEW VPuesto1 AS SELECT Id, ISNULL(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto2 AS SELECT Id, COALESCE(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto3 AS SELECT Id, CASE WHEN Baja IS NULL THEN '99991231' ELSE Baja END AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto4 AS SELECT Id, '99991231' AS Hasta FROM Puesto1 WHERE Baja IS NULL"
          " UNION ALL SELECT Id, Baja FROM Puesto1 WHERE Baja IS NOT NULL\r\n"
-         "CREATE VIEW VPuesto5 AS SELECT Id, Alta + 1 AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto6 AS SELECT Id, ISNULL(Baja, Alta) AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto7 AS SELECT Art, MAX(Alta) AS Hasta, DATEADD(day, 90, MAX(Alta)) AS Vence, SUM(Cant) AS Total"
+         "GO\r\nCREATE VIEW VPuesto5 AS SELECT Id, Alta + 1 AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto6 AS SELECT Id, ISNULL(Baja, Alta) AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto7 AS SELECT Art, MAX(Alta) AS Hasta, DATEADD(day, 90, MAX(Alta)) AS Vence, SUM(Cant) AS Total"
          " FROM Puesto1 GROUP BY Art\r\n"
-         "CREATE VIEW VPuesto8 (Num, Corte) AS SELECT Id, CAST(Alta AS smalldatetime) FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto9 AS SELECT Id, N'ab' + Art AS Nombre, Art + 'x' AS Corto FROM Puesto1\r\n"
-         "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id",
+         "GO\r\nCREATE VIEW VPuesto8 (Num, Corte) AS SELECT Id, CAST(Alta AS smalldatetime) FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto9 AS SELECT Id, N'ab' + Art AS Nombre, Art + 'x' AS Corto FROM Puesto1\r\n"
+         "GO\r\nSELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id",
          "2|4"},
         {isnull, "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
         {precedence, "SELECT Id AS R FROM VPuesto2 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
@@ -1520,11 +1520,11 @@ TEST_F(ServerAnswers, AViewOverAViewOverAUnionKeepsItsScale)
     const SessionCase cases[] = {
         {unionDoc,
          "CREATE TABLE Escala1 (Q decimal(12,4))\r\nINSERT INTO Escala1 VALUES (2.625)\r\n"
-         "CREATE VIEW VEscala1 AS SELECT 0 AS V UNION ALL SELECT Q FROM Escala1\r\n"
-         "CREATE VIEW VEscala2 AS SELECT V * 2 AS W FROM VEscala1\r\nSELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2",
+         "GO\r\nCREATE VIEW VEscala1 AS SELECT 0 AS V UNION ALL SELECT Q FROM Escala1\r\n"
+         "GO\r\nCREATE VIEW VEscala2 AS SELECT V * 2 AS W FROM VEscala1\r\nGO\r\nSELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2",
          "5.2500"},
         {unionDoc, "SELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2", "5.2500"},
-        {unionDoc, "CREATE VIEW VEscala3 AS SELECT W, W / 4 AS X FROM VEscala2\r\nSELECT CAST(MAX(W) AS varchar(40)) AS R FROM VEscala3", "5.2500"},
+        {unionDoc, "CREATE VIEW VEscala3 AS SELECT W, W / 4 AS X FROM VEscala2\r\nGO\r\nSELECT CAST(MAX(W) AS varchar(40)) AS R FROM VEscala3", "5.2500"},
         {unionDoc, "SELECT CAST(SUM(X) AS varchar(40)) AS R FROM VEscala3", "1.312500"},
         {unionDoc, "SELECT COUNT(*) AS R FROM VEscala3 WHERE W > '5.1'", "1"},
         {unionDoc, "DROP VIEW VEscala3\r\nDROP VIEW VEscala2\r\nDROP VIEW VEscala1\r\nDROP TABLE Escala1\r\nSELECT 1 AS R", "1"},
@@ -1959,11 +1959,11 @@ TEST_F(ServerAnswers, AViewsBodyIsTranslatedAsAnyQueryOrTheViewIsRefusedWhenItIs
          "INSERT INTO Cuerpo1 VALUES (1, 'A', 'E', '20260301')\r\nINSERT INTO Cuerpo1 VALUES (2, 'A', 'E', '20260201')\r\n"
          "INSERT INTO Cuerpo1 VALUES (3, 'A', 'S', '20260101')\r\nINSERT INTO Cuerpo1 VALUES (4, 'B', 'E', '20260401')\r\n"
          "INSERT INTO Cuerpo1 VALUES (5, 'B', 'E', '20251201')\r\n"
-         "CREATE VIEW VCuerpo1 AS SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1 WHERE Fecha >= '01/01/2026' AND Tipo = 'e'\r\n"
-         "CREATE VIEW VCuerpo2 AS SELECT TOP 2 Id, Fecha FROM Cuerpo1 ORDER BY Fecha DESC\r\n"
-         "CREATE VIEW [dbo].[VCuerpo3] ([Num], [Dia]) AS SELECT Id, Fecha FROM [dbo].[Cuerpo1] WHERE Art = 'B'\r\n"
-         "CREATE VIEW VCuerpo4 AS SELECT Art + 'x' AS 'Marca', Id Clave, Total = Id * 2 FROM Cuerpo1 WITH (NOLOCK)\r\n"
-         "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id",
+         "GO\r\nCREATE VIEW VCuerpo1 AS SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1 WHERE Fecha >= '01/01/2026' AND Tipo = 'e'\r\n"
+         "GO\r\nCREATE VIEW VCuerpo2 AS SELECT TOP 2 Id, Fecha FROM Cuerpo1 ORDER BY Fecha DESC\r\n"
+         "GO\r\nCREATE VIEW [dbo].[VCuerpo3] ([Num], [Dia]) AS SELECT Id, Fecha FROM [dbo].[Cuerpo1] WHERE Art = 'B'\r\n"
+         "GO\r\nCREATE VIEW VCuerpo4 AS SELECT Art + 'x' AS 'Marca', Id Clave, Total = Id * 2 FROM Cuerpo1 WITH (NOLOCK)\r\n"
+         "GO\r\nSELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id",
          "1:A-E|2:A-E|4:B-E"},
         {view, "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id", "1:A-E|2:A-E|4:B-E"},
         {view,
@@ -2179,6 +2179,15 @@ TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheS
         {isnull, "SELECT ISNULL(Nota, Cantidad) + '.' AS R FROM Valores WHERE Id = 1", "45."},
         {isnull, "SELECT ISNULL(Nota, Importe) AS R FROM Valores WHERE Id = 1", "error 8115"},
         {isnull, "SELECT ISNULL(Falta, GETDATE()) AS R FROM Valores WHERE Id = 1", "error 257"},
+        {isnull, "SELECT ISNULL(Nota, 1.5) + '.' AS R FROM Valores WHERE Id = 1", "1.5."},
+        {isnull, "SELECT ISNULL(Nota, 12345) AS R FROM Valores WHERE Id = 1", "*"},
+        {isnull, "SELECT ISNULL(Nota, 12.345) AS R FROM Valores WHERE Id = 1", "error 8115"},
+        {isnull,
+         "CREATE TABLE Dn_m (Id int PRIMARY KEY, M decimal(5,2))\r\nINSERT INTO Dn_m VALUES (1, NULL)\r\n"
+         "SELECT CAST(ISNULL(M, '3.555') AS varchar(10)) AS R FROM Dn_m",
+         "3.56"},
+        {isnull, "SELECT ISNULL(M, '20260315') AS R FROM Dn_m", "error 8115"},
+        {isnull, "SELECT ISNULL(Falta, '3.5') AS R FROM Valores WHERE Id = 1", "error 245"},
         {like,
          "CREATE TABLE Dn_tk (Id int PRIMARY KEY, Tc char(4), Tv varchar(6))\r\n"
          "INSERT INTO Dn_tk VALUES (1, 'OT', 'OT ')\r\nINSERT INTO Dn_tk VALUES (2, 'OTX', 'OTX')\r\nINSERT INTO Dn_tk VALUES (3, 'O', 'OT  ')\r\n"
