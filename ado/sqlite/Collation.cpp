@@ -188,11 +188,15 @@ bool TokenMatches(const LikeToken &t, uint32_t w)
     return false;
 }
 
-bool LikeMatch(const LikePattern &pat, const std::vector<uint32_t> &val)
+// The value's characters from `blanks` on are trailing blanks: the pattern
+// may match them (with "_" or its own blanks) or end before them.
+bool LikeMatch(const LikePattern &pat, const std::vector<uint32_t> &val, size_t blanks)
 {
     size_t pi = 0, vi = 0;
     size_t starP = SIZE_MAX, starV = 0;
     while (vi < val.size()) {
+        if (pi == pat.size() && vi >= blanks)
+            return true;
         if (pi < pat.size() && pat[pi].kind == LikeToken::Many) {
             starP = pi++;
             starV = vi;
@@ -212,6 +216,21 @@ bool LikeMatch(const LikePattern &pat, const std::vector<uint32_t> &val)
 }
 
 void FreePattern(void *p) { delete static_cast<LikePattern *>(p); }
+
+// The value LIKE matches, whole (every character of the pattern counts, so
+// "_" and a blank meet the value's trailing blanks, as in a char's padding);
+// returns where its trailing blanks start, past which a pattern may end as
+// the server's non-Unicode LIKE lets it. A Unicode match keeps them all.
+size_t LikeValue(sqlite3_value *v, bool ai, bool keepBlanks, std::vector<uint32_t> &val)
+{
+    const unsigned char *vs = sqlite3_value_text(v);
+    const int vn = sqlite3_value_bytes(v);
+    val.clear();
+    val.reserve(size_t(vn));
+    for (const unsigned char *p = vs, *e = vs + vn; p < e;)
+        val.push_back(Weight(NextCodePoint(p, e), ai));
+    return keepBlanks ? val.size() : val.size() - size_t(vn - TrimmedLength(vs, vn));
+}
 
 } // namespace
 
@@ -242,23 +261,13 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         pat = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
         if (!pat) {  // auxdata not kept: compile again each row
             LikePattern local = CompileLike(ps, pn, escape, ai);
-            const unsigned char *vs = sqlite3_value_text(argv[1]);
-            const int vn = keepBlanks ? sqlite3_value_bytes(argv[1]) : TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
             std::vector<uint32_t> val;
-            val.reserve(size_t(vn));
-            for (const unsigned char *p = vs, *e = vs + vn; p < e;)
-                val.push_back(Weight(NextCodePoint(p, e), ai));
-            sqlite3_result_int(ctx, LikeMatch(local, val) ? 1 : 0);
+            sqlite3_result_int(ctx, LikeMatch(local, val, LikeValue(argv[1], ai, keepBlanks, val)) ? 1 : 0);
             return;
         }
     }
-    const unsigned char *vs = sqlite3_value_text(argv[1]);
-    const int vn = keepBlanks ? sqlite3_value_bytes(argv[1]) : TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
     thread_local std::vector<uint32_t> val;
-    val.clear();
-    for (const unsigned char *p = vs, *e = vs + vn; p < e;)
-        val.push_back(Weight(NextCodePoint(p, e), ai));
-    sqlite3_result_int(ctx, LikeMatch(*pat, val) ? 1 : 0);
+    sqlite3_result_int(ctx, LikeMatch(*pat, val, LikeValue(argv[1], ai, keepBlanks, val)) ? 1 : 0);
 }
 
 } // namespace ado::sqlite

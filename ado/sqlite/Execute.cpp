@@ -100,6 +100,14 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     }
     if (batch.error())
         throw refuse(*batch.error());
+    if (batch.size() > 1) {
+        std::vector<qsizetype> starts;
+        starts.reserve(batch.size());
+        for (size_t k = 0; k < batch.size(); ++k)
+            starts.push_back(batch.offset(k));
+        if (const auto alone = tsql::AloneInBatch(sql, starts))
+            throw refuse(*alone);
+    }
     // The file is checked when a snapshot begins and before anything is
     // written; reads within a held snapshot were checked when it began.
     bool writes = false;

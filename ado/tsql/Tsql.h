@@ -158,6 +158,15 @@ struct Span {
 bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsizetype *next,
                qsizetype window = 64 * 1024);
 
+// Where the statements of `batch` start, in order (one statement's several
+// parts may repeat its offset): a CREATE VIEW, PROCEDURE, FUNCTION, TRIGGER,
+// SCHEMA, DEFAULT or RULE (or an ALTER of one of the first four) after
+// another statement of its batch, or a CREATE VIEW with another after it,
+// is the server's error 111 for the whole batch. A GO line ends a batch.
+// `where`, when given, is set to the index in `starts` of the statement
+// out of place.
+std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts, size_t *where = nullptr);
+
 // A script as the server's tools read it (sqlcmd, the query window): cut
 // into batches at each line that holds GO alone (any case, blanks around,
 // then a count of runs and a "--" comment when given), never within a

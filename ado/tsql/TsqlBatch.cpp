@@ -1,6 +1,7 @@
 // A batch split into statements and translated, whole or a part at a time.
 #include "ado/tsql/TsqlGen.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace tsql {
@@ -34,7 +35,87 @@ void TranslatePieces(const QString &text, qsizetype base, const std::vector<Toke
     }
 }
 
+// The word at `at` of `text` (letters, digits and _) upper case, `at` moved
+// past it and past the blanks and comments after it.
+QString WordAt(QStringView text, qsizetype &at)
+{
+    const qsizetype from = at;
+    while (at < text.size() && (text[at].isLetterOrNumber() || text[at] == QLatin1Char('_')))
+        ++at;
+    const QString word = text.mid(from, at - from).toString().toUpper();
+    for (;;) {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+        if (text.mid(at, 2) == QLatin1String("--")) {
+            while (at < text.size() && text[at] != QLatin1Char('\n'))
+                ++at;
+        } else if (text.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? text.size() : end + 2;
+        } else {
+            return word;
+        }
+    }
+}
+
+// What a statement makes that the server wants alone in its batch
+// ("CREATE VIEW", "ALTER PROCEDURE" ...), empty for any other statement.
+QString AloneKind(QStringView text, qsizetype at)
+{
+    QString verb = WordAt(text, at);
+    if (verb != QLatin1String("CREATE") && verb != QLatin1String("ALTER"))
+        return QString();
+    QString object = WordAt(text, at);
+    if (verb == QLatin1String("CREATE") && object == QLatin1String("OR")) {
+        if (WordAt(text, at) != QLatin1String("ALTER"))
+            return QString();
+        verb = QStringLiteral("CREATE OR ALTER");
+        object = WordAt(text, at);
+    }
+    if (object == QLatin1String("PROC"))
+        object = QStringLiteral("PROCEDURE");
+    static const QSet<QString> either = {QStringLiteral("VIEW"), QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                         QStringLiteral("TRIGGER")};
+    static const QSet<QString> created = {QStringLiteral("SCHEMA"), QStringLiteral("DEFAULT"), QStringLiteral("RULE")};
+    if (either.contains(object) || (verb == QLatin1String("CREATE") && created.contains(object)))
+        return verb + QLatin1Char(' ') + object;
+    return QString();
+}
+
 } // namespace
+
+std::optional<ParseError> AloneInBatch(QStringView batch, const std::vector<qsizetype> &starts, size_t *where)
+{
+    auto refused = [](const QString &kind) {
+        return ParseError{111, QStringLiteral("'%1' must be the first statement in a query batch.").arg(kind)};
+    };
+    int inBatch = 0;      // statements of the current batch so far
+    QString firstView;    // the batch's first statement, when it makes or alters a view
+    qsizetype last = -1;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype at = starts[k];
+        if (at == last)
+            continue;  // another part of the same statement
+        last = at;
+        qsizetype end = at;
+        if (WordAt(batch, end) == QLatin1String("GO")) {
+            inBatch = 0;
+            firstView.clear();
+            continue;
+        }
+        const QString kind = AloneKind(batch, at);
+        if (inBatch > 0 && (!kind.isEmpty() || !firstView.isEmpty())) {
+            if (where)
+                *where = k;
+            // a view's statement is its one query: nothing may follow it
+            return refused(kind.isEmpty() ? firstView : kind);
+        }
+        if (inBatch == 0 && kind.endsWith(QLatin1String(" VIEW")))
+            firstView = kind;
+        ++inBatch;
+    }
+    return std::nullopt;
+}
 
 Batch Translate(const QString &batch, const Catalog &catalog, const Settings &settings)
 {
@@ -45,8 +126,24 @@ Batch Translate(const QString &batch, const Catalog &catalog, const Settings &se
         b.error = ParseError{le.native, le.description};
         return b;
     }
+    std::vector<Piece> pieces = Split(toks);
+    std::vector<qsizetype> starts;
+    starts.reserve(pieces.size());
+    for (const Piece &p : pieces)
+        starts.push_back(toks[size_t(p.first)].pos);
+    // Read in order, as the server parses a batch: a statement before the
+    // one out of place that the engine refuses (a view's body it cannot
+    // take, cut into several pieces) is refused with its own error.
+    size_t misplaced = 0;
+    const std::optional<ParseError> alone = AloneInBatch(batch, starts, &misplaced);
+    if (alone)
+        pieces.resize(misplaced);
     Settings within = settings;
-    TranslatePieces(batch, 0, toks, Split(toks), catalog, within, b);
+    TranslatePieces(batch, 0, toks, pieces, catalog, within, b);
+    if (alone && !b.error) {
+        b.statements.clear();
+        b.error = alone;
+    }
     return b;
 }
 

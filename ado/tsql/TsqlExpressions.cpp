@@ -588,13 +588,40 @@ Out Gen::func(const Expr &e, const Scope &sc)
         // and the replacement is converted to it: cut to an int, rounded to a
         // decimal's scale, a text cut to the column's width, a text that is no
         // number an error (245)
-        if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
+        const bool number0 = a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date;
+        const bool number1 = a[1].ty == Ty::Number && a[1].nk != rt::Unknown && a[1].nk != rt::Date;
+        const ColumnInfo *textCol = a[0].ty == Ty::Text && a[0].col && a[0].col->width > 0 ? a[0].col : nullptr;
+        const bool padded = textCol
+            && (textCol->declType.trimmed().startsWith(QLatin1String("char"), Qt::CaseInsensitive)
+                || textCol->declType.trimmed().startsWith(QLatin1String("nchar"), Qt::CaseInsensitive));
+        bool fitted = false;  // the replacement is already the first argument's text, cut to its width
+        if (number0 && a[1].ty == Ty::Date)
+            throw Fail{257, QStringLiteral("Implicit conversion from data type datetime to %1 is not allowed. Use the CONVERT function to run this query.")
+                                .arg(declOf(a[0]).section(QLatin1Char('('), 0, 0).toLower())};
+        // a number written out is its own text, when it fits the column's width
+        const bool numberWritten = e.a[1]->k == Expr::Num;
+        if (a[0].ty == Ty::Text && numberWritten && !(textCol && e.a[1]->text.size() > textCol->width))
             a[1].s = quote(e.a[1]->text);
-        else if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
+        else if (a[0].ty == Ty::Text && ((number1 && (!a[1].fromLiteral || numberWritten)) || a[1].ty == Ty::Date)) {
+            // a number or a datetime becomes the text the server makes of it
+            // (an int too long for the width "*", a decimal one 8115)
+            a[1].s = QStringLiteral("panol_text(%1, %2, %3, -1, %4, %5)")
+                         .arg(a[1].s).arg(a[1].ty == Ty::Date ? int(rt::Date) : int(a[1].nk)).arg(a[1].scale)
+                         .arg(textCol ? textCol->width : 0).arg(padded ? 1 : 0);
+            fitted = true;
+        } else if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
             a[1].s = textAsDate(a[1], false, SmallDate(a[0]));
-        else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
+        else if (a[0].ty == Ty::Date && number1) {
+            // a number is its days from 1900-01-01: ISNULL(date, 0) is 1900-01-01
+            a[1].s = dateOfNumber(a[1]);
+            if (SmallDate(a[0]))
+                a[1].s = QStringLiteral("panol_minuto(%1)").arg(a[1].s);
+        } else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text) {
             a[1].s = toNumber(a[1], a[0]);
-        else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
+            // then to the column's own precision and scale (rounded, or 8115)
+            if (a[0].nk != rt::Float)
+                a[1].s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(a[1].s).arg(int(a[0].nk)).arg(a[0].prec ? a[0].prec : 18).arg(a[0].scale);
+        } else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
                  && a[1].ty == Ty::Number && a[1].nk != rt::Unknown && a[1].nk != rt::Date
                  && (a[1].nk != a[0].nk || a[1].scale > a[0].scale)) {
             const bool money = a[1].nk == rt::Money && whole(a[0].nk);
@@ -602,11 +629,8 @@ Out Gen::func(const Expr &e, const Scope &sc)
                          .arg(money ? QStringLiteral("round(%1, 0)").arg(a[1].s) : a[1].s)
                          .arg(int(a[0].nk)).arg(a[0].prec ? a[0].prec : 18).arg(a[0].scale);
         }
-        if (a[0].ty == Ty::Text && a[0].col && a[0].col->width > 0 && a[1].ty != Ty::Null) {
-            const bool pad = a[0].col->declType.trimmed().startsWith(QLatin1String("char"), Qt::CaseInsensitive)
-                || a[0].col->declType.trimmed().startsWith(QLatin1String("nchar"), Qt::CaseInsensitive);
-            a[1].s = cutText(a[1].s, a[0].col->width, pad);
-        }
+        if (textCol && a[1].ty != Ty::Null && !fitted)
+            a[1].s = cutText(a[1].s, textCol->width, padded);
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
         o.guessed = o.ty == Ty::Text && (a[0].guessed || a[1].guessed);

@@ -382,12 +382,14 @@ std::vector<Piece> Split(const std::vector<Token> &t)
         } else if (w == QLatin1String("SELECT")) {
             if (insertOpen)
                 insertOpen = false;  // INSERT INTO t [(cols)] SELECT ...
-            else if (head == QLatin1String("CREATE") && prev->is("AS"))
-                starts = false;      // CREATE VIEW v AS SELECT ...: the view's body
+            else if ((head == QLatin1String("CREATE") || head == QLatin1String("ALTER")) && prev->is("AS"))
+                starts = false;      // CREATE (or ALTER) VIEW v AS SELECT ...: the view's body
             else
                 starts = !prev->is("UNION") && !prev->is("ALL") && !prev->is("EXCEPT") && !prev->is("INTERSECT");
+        } else if (w == QLatin1String("ALTER")) {
+            starts = !(prev->is("OR") && head == QLatin1String("CREATE") && i - 2 == start);  // CREATE OR ALTER
         } else if (w == QLatin1String("BEGIN") || w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")
-                   || w == QLatin1String("ALTER") || w == QLatin1String("CREATE") || w == QLatin1String("TRUNCATE")
+                   || w == QLatin1String("CREATE") || w == QLatin1String("TRUNCATE")
                    || w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE") || w == QLatin1String("DECLARE")
                    || w == QLatin1String("PRINT")) {
             starts = true;

@@ -180,6 +180,7 @@ private:
     ExprP postfix();
     ExprP primary();
     void typeSpec(Expr &e);
+    ExprP iif(ExprP call);
     ExprP make(Expr::K k, int tok)
     {
         auto e = std::make_unique<Expr>();
@@ -741,6 +742,8 @@ ExprP Parser::primary()
             while (accept(Tok::Comma));
         }
         expect(Tok::RPar);
+        if (e->text == QLatin1String("iif") && parts.size() == 1)
+            return iif(std::move(e));
         return e;
     }
     // column: drop the owner of a three- or four-part name (dbo.T.col, db.dbo.T.col)
@@ -748,6 +751,25 @@ ExprP Parser::primary()
         parts = parts.mid(parts.size() - 2);
     auto e = make(Expr::Col, at);
     e->parts = parts;
+    return e;
+}
+
+// IIF(c, a, b) is the server's CASE WHEN c THEN a ELSE b END, typed as one
+// (its result by the precedence of its two values), never the engine's own iif.
+ExprP Parser::iif(ExprP call)
+{
+    if (call->a.size() != 3)
+        throw Fail{174, QStringLiteral("The iif function requires 3 argument(s).")};
+    static const QSet<int> conditions = {Expr::Cmp, Expr::Between, Expr::In, Expr::Like, Expr::IsNull,
+                                         Expr::Exists, Expr::Not, Expr::And, Expr::Or};
+    const Expr *c = call->a[0].get();
+    while (c->k == Expr::Paren)
+        c = c->a[0].get();
+    if (!conditions.contains(c->k))
+        throw Fail{4145, QStringLiteral("An expression of non-boolean type specified in a context where a condition is expected, near ','.")};
+    auto e = make(Expr::Case, call->tok);
+    e->hasElse = true;
+    e->a = std::move(call->a);
     return e;
 }
 

@@ -400,8 +400,14 @@ TEST_F(AdoBatch, ViewsAreDroppedAndCreatedThroughExecute)
     Exec(*cnn, QStringLiteral("CREATE VIEW V_NOTE AS SELECT TOP 5 ISNULL(N,7) AS N, TEXTO FROM dbo.T_NOTE with(nolock)"));
     EXPECT_EQ(cnn->Errors().Count(), 0);
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT N FROM V_NOTE WHERE TEXTO = 'A '")), 7);
-    // dropped and made again in one text, as a script sends it
+    // dropped and made again in one batch: the server wants a CREATE VIEW
+    // alone in its batch, so nothing of it runs and the view stays as it was
     Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE\r\nCREATE VIEW V_NOTE AS SELECT N, TEXTO FROM T_NOTE WHERE TEXTO IN (SELECT TEXTO FROM T_NOTE)"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{111}));
+    cnn->Errors().Clear();
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT N FROM V_NOTE WHERE TEXTO = 'A '")), 7);
+    // the same in one text with a GO line between, as a script sends it
+    Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE\r\nGO\r\nCREATE VIEW V_NOTE AS SELECT N, TEXTO FROM T_NOTE WHERE TEXTO IN (SELECT TEXTO FROM T_NOTE)"));
     EXPECT_EQ(cnn->Errors().Count(), 0);
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_NOTE WHERE N IS NULL")), 1);
     Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE"));

@@ -53,7 +53,8 @@ TEST_F(AdoViewTypes, AViewsNamedColumnsAndAViewOverItAreTypedInTheBatchAndInALat
 {
     {
         auto cnn = db.Open();
-        cnn->Execute(QStringLiteral("CREATE VIEW V_ALTAS (Num, Vence, Doble) AS SELECT Id, DATEADD(day, 30, Alta), Q * 2 FROM T_CANT\r\n"
+        // a GO line between: the server makes a view alone in its batch
+        cnn->Execute(QStringLiteral("CREATE VIEW V_ALTAS (Num, Vence, Doble) AS SELECT Id, DATEADD(day, 30, Alta), Q * 2 FROM T_CANT\r\nGO\r\n"
                                     "CREATE VIEW V_ALTAS2 AS SELECT Num, Vence, Doble + 1 AS Mas FROM V_ALTAS"));
         EXPECT_EQ(value(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_ALTAS2 WHERE Vence < '01/03/2026'")), QStringLiteral("1"));
     }

@@ -300,7 +300,8 @@ TEST(NullMemberRandom, ABareNullDecidesNoTypeWhereverItStands)
             }
             view = QStringLiteral("VN%1_%2").arg(round).arg(depth);
             nested += depth > 0 ? 1 : 0;
-            ASSERT_EQ(native(*maker, made.join(QStringLiteral("\r\n"))), 0) << made.join(QStringLiteral(" ; ")).toStdString();
+            // one text, a GO line between views: the server makes each alone in its batch
+            ASSERT_EQ(native(*maker, made.join(QStringLiteral("\r\nGO\r\n"))), 0) << made.join(QStringLiteral(" ; ")).toStdString();
         }
         const QString source = view.isEmpty() ? derived + QStringLiteral(" t") : view;
 

@@ -1447,18 +1447,18 @@ TEST_F(ServerAnswers, AViewsComputedColumnHasTheTypeOfItsExpressionInEveryLaterS
          "CREATE TABLE Puesto1 (Id int PRIMARY KEY, Alta datetime, Baja datetime, Art varchar(5), Cant decimal(12,2), Marca int)\r\n"
          "INSERT INTO Puesto1 VALUES (1, '20260101', NULL, 'A', 6, 0)\r\nINSERT INTO Puesto1 VALUES (2, '20260201', '20260601', 'B', 3, 0)\r\n"
          "INSERT INTO Puesto1 VALUES (3, '20260301', '20261001', 'A', 8, 0)\r\nINSERT INTO Puesto1 VALUES (4, '20251201', '20260105', 'C', 1.5, 0)\r\n"
-         "CREATE VIEW VPuesto1 AS SELECT Id, ISNULL(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto2 AS SELECT Id, COALESCE(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto3 AS SELECT Id, CASE WHEN Baja IS NULL THEN '99991231' ELSE Baja END AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto4 AS SELECT Id, '99991231' AS Hasta FROM Puesto1 WHERE Baja IS NULL"
+         "GO\r\nCREATE VIEW VPuesto1 AS SELECT Id, ISNULL(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto2 AS SELECT Id, COALESCE(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto3 AS SELECT Id, CASE WHEN Baja IS NULL THEN '99991231' ELSE Baja END AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto4 AS SELECT Id, '99991231' AS Hasta FROM Puesto1 WHERE Baja IS NULL"
          " UNION ALL SELECT Id, Baja FROM Puesto1 WHERE Baja IS NOT NULL\r\n"
-         "CREATE VIEW VPuesto5 AS SELECT Id, Alta + 1 AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto6 AS SELECT Id, ISNULL(Baja, Alta) AS Hasta FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto7 AS SELECT Art, MAX(Alta) AS Hasta, DATEADD(day, 90, MAX(Alta)) AS Vence, SUM(Cant) AS Total"
+         "GO\r\nCREATE VIEW VPuesto5 AS SELECT Id, Alta + 1 AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto6 AS SELECT Id, ISNULL(Baja, Alta) AS Hasta FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto7 AS SELECT Art, MAX(Alta) AS Hasta, DATEADD(day, 90, MAX(Alta)) AS Vence, SUM(Cant) AS Total"
          " FROM Puesto1 GROUP BY Art\r\n"
-         "CREATE VIEW VPuesto8 (Num, Corte) AS SELECT Id, CAST(Alta AS smalldatetime) FROM Puesto1\r\n"
-         "CREATE VIEW VPuesto9 AS SELECT Id, N'ab' + Art AS Nombre, Art + 'x' AS Corto FROM Puesto1\r\n"
-         "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id",
+         "GO\r\nCREATE VIEW VPuesto8 (Num, Corte) AS SELECT Id, CAST(Alta AS smalldatetime) FROM Puesto1\r\n"
+         "GO\r\nCREATE VIEW VPuesto9 AS SELECT Id, N'ab' + Art AS Nombre, Art + 'x' AS Corto FROM Puesto1\r\n"
+         "GO\r\nSELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id",
          "2|4"},
         {isnull, "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
         {precedence, "SELECT Id AS R FROM VPuesto2 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
@@ -1520,11 +1520,11 @@ TEST_F(ServerAnswers, AViewOverAViewOverAUnionKeepsItsScale)
     const SessionCase cases[] = {
         {unionDoc,
          "CREATE TABLE Escala1 (Q decimal(12,4))\r\nINSERT INTO Escala1 VALUES (2.625)\r\n"
-         "CREATE VIEW VEscala1 AS SELECT 0 AS V UNION ALL SELECT Q FROM Escala1\r\n"
-         "CREATE VIEW VEscala2 AS SELECT V * 2 AS W FROM VEscala1\r\nSELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2",
+         "GO\r\nCREATE VIEW VEscala1 AS SELECT 0 AS V UNION ALL SELECT Q FROM Escala1\r\n"
+         "GO\r\nCREATE VIEW VEscala2 AS SELECT V * 2 AS W FROM VEscala1\r\nGO\r\nSELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2",
          "5.2500"},
         {unionDoc, "SELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2", "5.2500"},
-        {unionDoc, "CREATE VIEW VEscala3 AS SELECT W, W / 4 AS X FROM VEscala2\r\nSELECT CAST(MAX(W) AS varchar(40)) AS R FROM VEscala3", "5.2500"},
+        {unionDoc, "CREATE VIEW VEscala3 AS SELECT W, W / 4 AS X FROM VEscala2\r\nGO\r\nSELECT CAST(MAX(W) AS varchar(40)) AS R FROM VEscala3", "5.2500"},
         {unionDoc, "SELECT CAST(SUM(X) AS varchar(40)) AS R FROM VEscala3", "1.312500"},
         {unionDoc, "SELECT COUNT(*) AS R FROM VEscala3 WHERE W > '5.1'", "1"},
         {unionDoc, "DROP VIEW VEscala3\r\nDROP VIEW VEscala2\r\nDROP VIEW VEscala1\r\nDROP TABLE Escala1\r\nSELECT 1 AS R", "1"},
@@ -1959,11 +1959,11 @@ TEST_F(ServerAnswers, AViewsBodyIsTranslatedAsAnyQueryOrTheViewIsRefusedWhenItIs
          "INSERT INTO Cuerpo1 VALUES (1, 'A', 'E', '20260301')\r\nINSERT INTO Cuerpo1 VALUES (2, 'A', 'E', '20260201')\r\n"
          "INSERT INTO Cuerpo1 VALUES (3, 'A', 'S', '20260101')\r\nINSERT INTO Cuerpo1 VALUES (4, 'B', 'E', '20260401')\r\n"
          "INSERT INTO Cuerpo1 VALUES (5, 'B', 'E', '20251201')\r\n"
-         "CREATE VIEW VCuerpo1 AS SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1 WHERE Fecha >= '01/01/2026' AND Tipo = 'e'\r\n"
-         "CREATE VIEW VCuerpo2 AS SELECT TOP 2 Id, Fecha FROM Cuerpo1 ORDER BY Fecha DESC\r\n"
-         "CREATE VIEW [dbo].[VCuerpo3] ([Num], [Dia]) AS SELECT Id, Fecha FROM [dbo].[Cuerpo1] WHERE Art = 'B'\r\n"
-         "CREATE VIEW VCuerpo4 AS SELECT Art + 'x' AS 'Marca', Id Clave, Total = Id * 2 FROM Cuerpo1 WITH (NOLOCK)\r\n"
-         "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id",
+         "GO\r\nCREATE VIEW VCuerpo1 AS SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1 WHERE Fecha >= '01/01/2026' AND Tipo = 'e'\r\n"
+         "GO\r\nCREATE VIEW VCuerpo2 AS SELECT TOP 2 Id, Fecha FROM Cuerpo1 ORDER BY Fecha DESC\r\n"
+         "GO\r\nCREATE VIEW [dbo].[VCuerpo3] ([Num], [Dia]) AS SELECT Id, Fecha FROM [dbo].[Cuerpo1] WHERE Art = 'B'\r\n"
+         "GO\r\nCREATE VIEW VCuerpo4 AS SELECT Art + 'x' AS 'Marca', Id Clave, Total = Id * 2 FROM Cuerpo1 WITH (NOLOCK)\r\n"
+         "GO\r\nSELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id",
          "1:A-E|2:A-E|4:B-E"},
         {view, "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id", "1:A-E|2:A-E|4:B-E"},
         {view,
@@ -2126,6 +2126,106 @@ TEST_F(ServerAnswers, ABareNullDecidesNoUnionsOrCasesType)
     for (int k = 1; k <= n; ++k)
         drops << QStringLiteral("DROP VIEW VNulos%1").arg(k);
     EXPECT_EQ(Answer(drops.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nDROP TABLE Nulos1\r\nSELECT 1 AS R")), QStringLiteral("1"));
+}
+
+// IIF is the server's CASE, typed by its two values; ISNULL takes its first
+// argument's type (a number is a datetime's days from 1900-01-01); LIKE
+// counts every character of its pattern and lets a value's trailing blanks
+// go unmatched; a function only the engine knows is none; a CREATE VIEW (and
+// the other objects the server makes alone) shares its batch with nothing,
+// and a batch that tries runs nothing.
+TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheServer)
+{
+    const char *iif = "IIF (Transact-SQL): a shorthand for CASE; the result takes the type of highest precedence of its two values";
+    const char *isnull = "ISNULL (Transact-SQL): the replacement is converted to the type of the checked expression";
+    const char *like = "LIKE (Transact-SQL): all characters in the pattern string are significant, trailing blanks of the"
+                       " matched expression are ignored (non-Unicode data); a char holds its padding";
+    const char *batch = "CREATE VIEW (Transact-SQL): the CREATE VIEW must be the only statement in the batch; error 111";
+    const SessionCase cases[] = {
+        {iif,
+         "CREATE TABLE Dn_b (Id int PRIMARY KEY, Alta datetime, Baja datetime)\r\n"
+         "INSERT INTO Dn_b VALUES (1, '01/07/2026', NULL)\r\nINSERT INTO Dn_b VALUES (2, '01/01/2026', '15/07/2026')\r\n"
+         "INSERT INTO Dn_b VALUES (3, '01/01/2026', '15/08/2026')\r\n"
+         "CREATE TABLE Dn_c (Id int PRIMARY KEY, N int)\r\n"
+         "INSERT INTO Dn_c VALUES (1, 1)\r\nINSERT INTO Dn_c VALUES (2, -3)\r\nINSERT INTO Dn_c VALUES (3, 2)\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_b",
+         "3"},
+        {iif, "SELECT COUNT(*) AS R FROM Dn_b WHERE IIF(Baja IS NULL, Alta, Baja) < '31/07/2026'", "2"},
+        {iif, "SELECT CONVERT(varchar(30), IIF(Baja IS NULL, Alta, Baja), 120) AS R FROM Dn_b WHERE Id = 1", "2026-07-01 00:00:00"},
+        {iif, "SELECT COUNT(*) AS R FROM Dn_c WHERE IIF(N > 0, N * 10, 0) > '5'", "2"},
+        {iif, "SELECT IIF((N > 0), 'si', 'no') + '.' AS R FROM Dn_c WHERE Id = 2", "no."},
+        {iif, "SELECT IIF(N > 0, IIF(N > 1, 2.5, 1), 0) AS R FROM Dn_c WHERE Id = 3", "2.5"},
+        {iif, "CREATE VIEW VDn_b AS SELECT Id, IIF(Baja IS NULL, Alta, Baja) AS Hasta FROM Dn_b", ""},
+        {iif, "SELECT COUNT(*) AS R FROM VDn_b WHERE Hasta < '31/07/2026'", "2"},
+        {iif, "SELECT IIF(1, 2, 3) AS R", "error 4145"},
+        {iif, "SELECT IIF(1 = 1, 2) AS R", "error 174"},
+        {iif, "UPDATE Dn_c SET N = IIF(N > 0, N * 10, 0)\r\nSELECT SUM(N) AS R FROM Dn_c", "30"},
+        {iif, "DELETE FROM Dn_c WHERE IIF(N > 0, N, 0) > '15'\r\nSELECT COUNT(*) AS R FROM Dn_c", "2"},
+        {isnull, "SELECT COUNT(*) AS R FROM Dn_b WHERE ISNULL(Baja, 0) >= '01/01/1900'", "3"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 0), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-01 00:00:00"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 1.5), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-02 12:00:00"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, ''), 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-01 00:00:00"},
+        {isnull, "SELECT YEAR(ISNULL(Baja, 0)) AS R FROM Dn_b WHERE Id = 1", "1900"},
+        {isnull, "SELECT DATEDIFF(day, ISNULL(Baja, 0), '19000111') AS R FROM Dn_b WHERE Id = 1", "10"},
+        {isnull, "SELECT CONVERT(varchar(30), ISNULL(Baja, 0) + 1, 120) AS R FROM Dn_b WHERE Id = 1", "1900-01-02 00:00:00"},
+        {isnull,
+         "CREATE TABLE Dn_log (Id int, D datetime)\r\nINSERT INTO Dn_log SELECT Id, ISNULL(Baja, 0) FROM Dn_b\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_log WHERE D = '19000101'",
+         "1"},
+        {isnull, "SELECT ISNULL(Falta, '') AS R FROM Valores WHERE Id = 1", "0"},
+        {isnull, "SELECT ISNULL(Falta, '12') + 1 AS R FROM Valores WHERE Id = 1", "13"},
+        {isnull, "SELECT ISNULL(Falta, 'x') AS R FROM Valores WHERE Id = 1", "error 245"},
+        {isnull, "SELECT ISNULL(Nota, 5) + '.' AS R FROM Valores WHERE Id = 1", "5."},
+        {isnull, "SELECT ISNULL(Nota, Cantidad) + '.' AS R FROM Valores WHERE Id = 1", "45."},
+        {isnull, "SELECT ISNULL(Nota, Importe) AS R FROM Valores WHERE Id = 1", "error 8115"},
+        {isnull, "SELECT ISNULL(Falta, GETDATE()) AS R FROM Valores WHERE Id = 1", "error 257"},
+        {isnull, "SELECT ISNULL(Nota, 1.5) + '.' AS R FROM Valores WHERE Id = 1", "1.5."},
+        {isnull, "SELECT ISNULL(Nota, 12345) AS R FROM Valores WHERE Id = 1", "*"},
+        {isnull, "SELECT ISNULL(Nota, 12.345) AS R FROM Valores WHERE Id = 1", "error 8115"},
+        {isnull,
+         "CREATE TABLE Dn_m (Id int PRIMARY KEY, M decimal(5,2))\r\nINSERT INTO Dn_m VALUES (1, NULL)\r\n"
+         "SELECT CAST(ISNULL(M, '3.555') AS varchar(10)) AS R FROM Dn_m",
+         "3.56"},
+        {isnull, "SELECT ISNULL(M, '20260315') AS R FROM Dn_m", "error 8115"},
+        {isnull, "SELECT ISNULL(Falta, '3.5') AS R FROM Valores WHERE Id = 1", "error 245"},
+        {like,
+         "CREATE TABLE Dn_tk (Id int PRIMARY KEY, Tc char(4), Tv varchar(6))\r\n"
+         "INSERT INTO Dn_tk VALUES (1, 'OT', 'OT ')\r\nINSERT INTO Dn_tk VALUES (2, 'OTX', 'OTX')\r\nINSERT INTO Dn_tk VALUES (3, 'O', 'OT  ')\r\n"
+         "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT__'",
+         "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT'", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT '", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'OT   '", "0"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc LIKE 'O_'", "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tc NOT LIKE 'O___'", "0"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT'", "2"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT_'", "3"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT__'", "1"},
+        {like, "SELECT COUNT(*) AS R FROM Dn_tk WHERE Tv LIKE 'OT '", "2"},
+        {like, "SELECT COUNT(*) AS R WHERE 'OT ' LIKE 'OT '", "1"},
+        {like, "SELECT COUNT(*) AS R WHERE 'OT' LIKE 'OT '", "0"},
+        {like, "DELETE FROM Dn_tk WHERE Tc LIKE 'OT__'\r\nSELECT COUNT(*) AS R FROM Dn_tk", "1"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nDELETE FROM Dn_b", "error 111"},
+        {batch, "DELETE FROM Dn_b WHERE Id = 1 CREATE VIEW VDn_x AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b; UPDATE Dn_b SET Baja = NULL", "error 111"},
+        {batch, "SET NOCOUNT ON\r\nCREATE VIEW VDn_x AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nCREATE VIEW VDn_y AS SELECT Id FROM Dn_b", "error 111"},
+        {batch, "BEGIN TRANSACTION\r\nCREATE PROCEDURE PDn AS SELECT 1", "error 111"},
+        {batch, "SELECT 1 AS R\r\nALTER VIEW VDn_b AS SELECT 1 AS a", "error 111"},
+        {batch, "DROP TABLE Dn_log\r\nCREATE OR ALTER VIEW VDn_x AS SELECT 1 AS a", "error 111"},
+        {batch, "SELECT COUNT(*) AS R FROM Dn_b WHERE Baja IS NOT NULL", "2"},
+        {batch, "SELECT COUNT(*) AS R FROM Dn_log", "3"},
+        {batch, "SELECT COUNT(*) AS R FROM VDn_x", "error 208"},
+        {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nGO\r\nSELECT COUNT(*) AS R FROM VDn_x", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+    // A batch read a part at a time: a view after many statements still refuses it whole
+    QString many;
+    for (int k = 0; k < 800; ++k)
+        many += QStringLiteral("UPDATE Dn_b SET Baja = '01/01/2030' WHERE Id = %1\r\n").arg(k);
+    EXPECT_EQ(Answer(many + QStringLiteral("CREATE VIEW VDn_z AS SELECT Id FROM Dn_b")), QStringLiteral("error 111"));
+    EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM Dn_b WHERE Baja = '01/01/2030'")), QStringLiteral("0"));
+    EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM VDn_z")), QStringLiteral("error 208"));
 }
 
 // The README's table of what the engine refuses: each example, run as it

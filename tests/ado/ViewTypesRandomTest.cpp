@@ -228,7 +228,8 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
             derived = QStringLiteral("(SELECT K, %1 AS X FROM %2 d%3)").arg(over, derived).arg(j);
         }
         const QString view = QStringLiteral("V%1_%2").arg(round).arg(depth);
-        ASSERT_EQ(run(*maker, made.join(QStringLiteral("\r\n"))).toStdString(), "") << made.join(QStringLiteral(" ; ")).toStdString();
+        // one text, a GO line between views: the server makes each alone in its batch
+        ASSERT_EQ(run(*maker, made.join(QStringLiteral("\r\nGO\r\n"))).toStdString(), "") << made.join(QStringLiteral(" ; ")).toStdString();
 
         // compared in a later session
         auto later = db.Open();
