@@ -248,8 +248,9 @@ TEST_F(OrdenTomada, ALaterPartsRowsTakeTheirArticlesAccountNotTheHeaders)
 // or above what that order asks, over its loaded lines, on lines typed in
 // pieces or boxes, or read from a collector file, in one or several pieces.
 // Every screw row names a line of the taken order and is stored under it;
-// only the taken order's lines are stamped and every other order is still
-// listed; the screws that left are the sum of what was given; saved again
+// only the taken order's lines a row issues are stamped (a screw line the
+// screws given do not reach stays pending, its order listed) and every
+// other order is still listed; the screws that left are the sum of what was given; saved again
 // unchanged, every row is as it was; the kept balance is the plain sum.
 // ORDEN_TOMADA_SEMILLA repeats a seed.
 TEST_F(OrdenTomada, SeededReadsOnOneOfSeveralOrdersStayWithinIt)
@@ -358,12 +359,31 @@ TEST_F(OrdenTomada, SeededReadsOnOneOfSeveralOrdersStayWithinIt)
             EXPECT_EQ(ordenDe[f.section('|', 3, 3).toInt()], tomada) << f.toStdString();
         }
         EXPECT_NEAR(salio, total, 1e-9) << ops->prompts().join(" | ").toStdString();
-        // Only the taken order's lines stamped; every other order listed.
+        // Only the taken order's lines that a row issues are stamped: the
+        // screws given fill its screw lines in the request's order, so a
+        // line they do not reach (fewer given than the lines before it ask)
+        // is issued by no row, stays pending, and keeps its order listed.
+        // Every other order is listed.
+        std::map<int, bool> emitida;
+        double antes = 0;  // what the taken order's earlier screw lines ask, in pieces
+        bool quedaPendiente = false;
+        for (int l = 1; l <= int(lineas.size()); ++l) {
+            if (ordenDe[l] != tomada)
+                continue;
+            const QStringList campos = lineas[l - 1].split('|');
+            if (campos[0] != "TORN-M8X20") {
+                emitida[l] = true;  // the gloves stay loaded as they are
+                continue;
+            }
+            emitida[l] = total > antes + 1e-9;
+            antes += campos[2] == "CJ" ? std::round(campos[1].toDouble() * 100) : campos[1].toDouble();
+            quedaPendiente = quedaPendiente || !emitida[l];
+        }
         const QString estampas = Estampas(nro);
         for (int l = 1; l <= int(lineas.size()); ++l)
-            EXPECT_EQ(estampas[l - 1], QChar(ordenDe[l] == tomada ? 'c' : 'p')) << "line " << l;
+            EXPECT_EQ(estampas[l - 1], QChar(emitida[l] ? 'c' : 'p')) << "line " << l;
         for (int o = 0; o < cuantas; ++o)
-            EXPECT_EQ(Listada(nro, ordenes[o]), ordenes[o] != tomada) << ordenes[o].toStdString();
+            EXPECT_EQ(Listada(nro, ordenes[o]), ordenes[o] != tomada || quedaPendiente) << ordenes[o].toStdString();
         const QStringList filas = Filas(nro);
         GrabaSinCambios(nro);
         EXPECT_EQ(Filas(nro), filas);
