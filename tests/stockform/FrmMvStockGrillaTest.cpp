@@ -91,7 +91,17 @@ TEST_F(Grilla, EnterMovesByTheColumnRules)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
+        // The model X the database lacks is said at the load; the window
+        // goes on as the mode's.
+        const bool sinModelo = QString::fromLatin1(c.modo).startsWith(QStringLiteral("MODELO_"));
+        if (sinModelo)
+            ops->answerMsg(ui::vbOK);
         auto f = Entrada(QString::fromLatin1(c.modo), c.filas);
+        if (sinModelo) {
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("no tiene el modelo de comprobante X")));
+            ops->clear();
+        }
         f->ChkCodigoBarra->setChecked(c.lector);
         Escribe(*f, c.fila, c.col, QString::fromLatin1(c.valor));
         EXPECT_EQ(f->MSFlexGrid2->TextMatrix(c.fila, c.col).trimmed(), QString::fromLatin1(c.valor));
