@@ -75,7 +75,7 @@ TEST(PanolStock, EveryReadmeLineStartsTheWindowInItsModeAndClosingItEndsTheProgr
         {QStringLiteral("IR"), QStringLiteral("IR")},
         {QStringLiteral("VS"), QStringLiteral("VS")},
         // The demo's model: its own type alone.
-        {QStringLiteral("MODELO_SEMANAL"), QStringLiteral("AJN")},
+        {QStringLiteral("MODELO_SEMANAL"), QStringLiteral("VS")},
     };
     QProcessEnvironment programa = entorno;
     programa.insert(QStringLiteral("PANOL_MIDE_ARRANQUE"), QStringLiteral("1"));

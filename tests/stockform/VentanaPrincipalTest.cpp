@@ -47,9 +47,9 @@ QString L(const char *t)
 }
 
 // The demo database (its types include a site's count, transfer,
-// consumption part and return, and it holds the voucher model the README
-// names), a warehouse holding a little stock to be moved whole and a
-// consumption part of 6 screws numbered as its type.
+// consumption part and return), a warehouse holding a little stock to be
+// moved whole, a consumption part of 6 screws numbered as its type and, in
+// place of the demo's, a voucher model of gloves as an adjustment.
 const char *const kSitio = R"(
 UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 7 WHERE CODIGO = 'PE';
 INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO, Unidad, Empresa) VALUES
@@ -62,6 +62,11 @@ VALUES ('AJP', '000100000090X', 0, 1, '2026-12-02 00:00:00', 'PA04', '', 'TUERCA
         45, 45, 'UN', '   1', '   2', 0),
        ('PE', '000100000007X', 0, 1, '2026-12-04 00:00:00', 'PA01', '', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN',
         -6, -6, 'UN', '   1', '   1', 0);
+DELETE FROM V_CPTES_MODELO_DET WHERE IdCpteModelo = 1;
+DELETE FROM V_CPTES_MODELO_CAB WHERE IdCpteModelo = 1;
+INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, DepositoDestino,
+                                IdMotivoStock) VALUES (1, 'SEMANAL', 'REPOSICION', 'AJN', 'PA01', '', '   2');
+INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES (1, 'GUANTE-NIT9', 'UN', 2);
 )";
 
 // What each mode word offers on that database, in the list's order (by
