@@ -37,8 +37,8 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDe
                         Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, UNEGOCIO, IdMotivoStock, Anulado)
 VALUES ('PE', '000100000007X', 0, 1, '2026-12-04 00:00:00', 'PA01', '', 'TORN-M10X30', 'TORNILLO M10 X 30', 'UN',
         -60, -60, 'UN', '   1', '   1', 0);
-DELETE FROM V_CPTES_MODELO_DET WHERE IdCpteModelo = 1;
-DELETE FROM V_CPTES_MODELO_CAB WHERE IdCpteModelo = 1;
+DELETE FROM V_CPTES_MODELO_DET WHERE IdCpteModelo IN (SELECT IdCpteModelo FROM V_CPTES_MODELO_CAB WHERE nombre = 'SEMANAL');
+DELETE FROM V_CPTES_MODELO_CAB WHERE nombre = 'SEMANAL';
 INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, DepositoDestino,
                                 IdMotivoStock) VALUES (1, 'SEMANAL', 'REPOSICION', 'VS', 'PA02', '', '   1');
 INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES

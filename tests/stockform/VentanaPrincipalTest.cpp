@@ -62,8 +62,8 @@ VALUES ('AJP', '000100000090X', 0, 1, '2026-12-02 00:00:00', 'PA04', '', 'TUERCA
         45, 45, 'UN', '   1', '   2', 0),
        ('PE', '000100000007X', 0, 1, '2026-12-04 00:00:00', 'PA01', '', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN',
         -6, -6, 'UN', '   1', '   1', 0);
-DELETE FROM V_CPTES_MODELO_DET WHERE IdCpteModelo = 1;
-DELETE FROM V_CPTES_MODELO_CAB WHERE IdCpteModelo = 1;
+DELETE FROM V_CPTES_MODELO_DET WHERE IdCpteModelo IN (SELECT IdCpteModelo FROM V_CPTES_MODELO_CAB WHERE nombre = 'SEMANAL');
+DELETE FROM V_CPTES_MODELO_CAB WHERE nombre = 'SEMANAL';
 INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, DepositoDestino,
                                 IdMotivoStock) VALUES (1, 'SEMANAL', 'REPOSICION', 'AJN', 'PA01', '', '   2');
 INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES (1, 'GUANTE-NIT9', 'UN', 2);
