@@ -128,6 +128,10 @@ public:
     // not in use, translations by text, its page cache); everything works as
     // before, compiling and reading again as needed.
     virtual void releaseMemory() {}
+    // A site's own scripts (the database tool): a function the server does
+    // not know is refused as the server refuses it, though the engine has
+    // one of that name. The program's connections are left as they were.
+    virtual void serverFunctionsOnly() {}
 
     // The most rows a read gives (the record set's MaxRecords), 0 for all:
     // set by Recordset::Open around its one call. An engine may stop reading

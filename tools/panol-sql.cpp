@@ -217,6 +217,10 @@ int main(int argc, char **argv)
     } catch (const vb::Error &) {
     }
     const bool opened = cnn.State() == ado::adStateOpen;
+    // A site's script is written for the server: a function only the engine
+    // knows is refused as the server refuses it, not run.
+    if (opened && cnn.engine())
+        cnn.engine()->serverFunctionsOnly();
     const QString file = opened ? EmbeddedFile(args[0]) : QString();
     // The file's identity, to tell when it was removed or replaced.
     const auto identity = file.isEmpty() ? std::nullopt : ado::sqlite::FileIdentity(file);

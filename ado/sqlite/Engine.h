@@ -45,10 +45,19 @@ public:
 
     QString provider() const override { return QStringLiteral("SQLOLEDB"); }
 
+    void serverFunctionsOnly() override
+    {
+        const tsql::Settings was = settings_;
+        settings_.serverFunctionsOnly = true;
+        settingsChanged(was);
+    }
+
     void open(const ConnectionInfo &info, ado::Errors &errors) override
     {
         server_ = info.server.trimmed();
+        const bool own = settings_.serverFunctionsOnly;
         settings_ = tsql::Settings();  // a new session starts from the server's defaults
+        settings_.serverFunctionsOnly = own;
         openFile(info.database.trimmed(), errors);
     }
 
@@ -438,6 +447,10 @@ private:
     {
         const tsql::Settings was = settings_;
         tsql::ApplySetting(settings_, option, value);
+        settingsChanged(was);
+    }
+    void settingsChanged(const tsql::Settings &was)
+    {
         if (settings_ == was)
             return;
         batches_.clear();

@@ -83,6 +83,10 @@ struct Settings {
     int dateFirst = 7;                            // first day of the week, 7 Sunday
     long rowCount = 0;                            // rows a statement reads or changes, 0 all
     bool xactAbort = false;                       // a run-time error ends the batch and the transaction
+    // Set by the connection, never by SET: a site's own scripts (the database
+    // tool) are refused a function the server does not know (195), though
+    // the engine has one of that name.
+    bool serverFunctionsOnly = false;
     bool operator==(const Settings &) const = default;
 };
 

@@ -537,6 +537,51 @@ bool Gen::wideText(const Expr &e, const Scope &sc)
     }
 }
 
+namespace {
+
+// Functions the embedded engine knows (its own, its extensions' and those the
+// provider registers) that are no built-in of the server.
+bool EngineOnly(const QString &f)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const char *n :
+             {"acosh", "asinh", "atanh", "atan2", "bm25", "ceil", "changes", "cosh", "date", "datetime", "fts3_tokenizer",
+              "fts5", "fts5_source_id", "glob", "group_concat", "hex", "highlight", "ifnull", "instr", "julianday",
+              "last_insert_rowid", "length", "like", "likelihood", "likely", "ln", "load_extension", "log2", "match",
+              "matchinfo", "mod", "nth_value", "octet_length", "offsets", "optimize", "pow", "printf", "quote", "random",
+              "randomblob", "regexp", "rtreecheck", "rtreedepth", "rtreenode", "sinh", "snippet", "strftime", "substr",
+              "subtype", "tanh", "time", "timediff", "total", "total_changes", "trunc", "typeof", "unhex", "unixepoch",
+              "unlikely", "zeroblob", "fn_solo_fecha"})
+            s.insert(QString::fromLatin1(n));
+        return s;
+    }();
+    return names.contains(f) || f.startsWith(QLatin1String("json")) || f.startsWith(QLatin1String("sqlite_"))
+        || f.startsWith(QLatin1String("panol_"));
+}
+
+} // namespace
+
+// A function the server does not know is refused as the server refuses it,
+// though the engine would run one of its own by that name: unqualified, it
+// is no built-in (195); with an owner (dbo.f), no function of the database
+// but those the engine provides (4121).
+void Gen::refuseEngineOnly(const Expr &e) const
+{
+    const QString &f = e.text;
+    if (!e.parts.isEmpty()) {
+        if (f == QLatin1String("fn_solo_fecha"))
+            return;
+        throw Fail{4121, QStringLiteral("Cannot find either column \"%1\" or the user-defined function or aggregate \"%2\", or the name is ambiguous.")
+                             .arg(e.parts.at(e.parts.size() - 2), e.parts.join(QLatin1Char('.')))};
+    }
+    if (EngineOnly(f))
+        throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
+    // the engine's char() joins any number of codes, trim() takes the letters to cut second
+    if ((f == QLatin1String("char") || f == QLatin1String("trim")) && e.a.size() != 1)
+        throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
+}
+
 Out Gen::func(const Expr &e, const Scope &sc)
 {
     Out o;
@@ -545,6 +590,8 @@ Out Gen::func(const Expr &e, const Scope &sc)
     // the engine as a column's name (DATEDIFF_BIG(ms, ...) an unknown 'ms').
     if (f == QLatin1String("datediff_big") || f == QLatin1String("datetrunc") || f == QLatin1String("date_bucket"))
         throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
+    if (set_.serverFunctionsOnly)
+        refuseEngineOnly(e);
     std::vector<Out> a;
     a.reserve(e.a.size());
     for (const auto &x : e.a)

@@ -151,6 +151,7 @@ private:
     QString textAsDate(const Out &t, bool taken = false, bool minute = false) const;
     void toDate(Out &t, bool taken = false, bool minute = false) const;
     Out func(const Expr &e, const Scope &sc);
+    void refuseEngineOnly(const Expr &e) const;
     int storedBytes(const Expr &e, const Out &v, const Scope &sc);
     bool wideText(const Expr &e, const Scope &sc);
     int datePart(const Expr &part) const;

@@ -732,6 +732,8 @@ ExprP Parser::primary()
         ++i_;
         auto e = make(Expr::Func, at);
         e->text = parts.last().toLower();
+        if (parts.size() > 1)
+            e->parts = parts;  // as written: a user function's owner and name
         if (!isType(Tok::RPar)) {
             if (acceptWord("DISTINCT"))
                 e->distinct = true;

@@ -8,7 +8,7 @@
 // IIF(x IS NULL, CAST(r AS <x's type>), x).
 #include "ado/AdoEngine.h"
 #include "support/EmbeddedDb.h"
-#include "vb/VbError.h"
+#include "support/MainDb.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +17,7 @@
 
 namespace {
 
-// The rows of each text in turn, or "error N" with the first error's native number.
-QString Answer(ado::Connection &cnn, const QStringList &sqls)
-{
-    QStringList rows;
-    try {
-        for (const QString &sql : sqls)
-        for (auto rs = cnn.Execute(sql); rs && rs->State() == ado::adStateOpen && !rs->EOF_(); rs->MoveNext()) {
-            QStringList cells;
-            for (int k = 0; k < rs->Fields().Count(); ++k) {
-                const QVariant v = rs->Fields().Item(k).Value;
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            }
-            rows << cells.join(QLatin1Char(','));
-        }
-    } catch (const vb::Error &) {
-        long native = -1;
-        for (const auto &e : cnn.Errors())
-            native = native < 0 ? e.NativeError : native;
-        cnn.Errors().Clear();
-        return QStringLiteral("error %1").arg(native);
-    }
-    return rows.join(QLatin1Char('|'));
-}
+using testsupport::RespuestaDe;
 
 struct Column {
     const char *name, *decl;
@@ -125,8 +103,8 @@ TEST(IsNullTypeRandom, TheReplacementTakesTheCheckedColumnsTypeWhereverItIsUsed)
             theirs << back;
         }
         SCOPED_TRACE((mine.join(QLatin1Char(' ')) + QStringLiteral("  vs  ") + theirs.join(QLatin1Char(' '))).toStdString());
-        const QString expected = Answer(*cnn, theirs);
-        EXPECT_EQ(Answer(*cnn, mine), expected);
+        const QString expected = RespuestaDe(*cnn, theirs);
+        EXPECT_EQ(RespuestaDe(*cnn, mine), expected);
         compared += expected.startsWith(QLatin1String("error")) ? 0 : 1;
     }
     // the run compared answers, not only errors

@@ -2140,6 +2140,7 @@ TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheS
     const char *isnull = "ISNULL (Transact-SQL): the replacement is converted to the type of the checked expression";
     const char *like = "LIKE (Transact-SQL): all characters in the pattern string are significant, trailing blanks of the"
                        " matched expression are ignored (non-Unicode data); a char holds its padding";
+    const char *unknown = "Database engine errors: 195 is not a recognized built-in function name; 4121 cannot find the user-defined function";
     const char *batch = "CREATE VIEW (Transact-SQL): the CREATE VIEW must be the only statement in the batch; error 111";
     const SessionCase cases[] = {
         {iif,
@@ -2205,6 +2206,22 @@ TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheS
         {like, "SELECT COUNT(*) AS R WHERE 'OT ' LIKE 'OT '", "1"},
         {like, "SELECT COUNT(*) AS R WHERE 'OT' LIKE 'OT '", "0"},
         {like, "DELETE FROM Dn_tk WHERE Tc LIKE 'OT__'\r\nSELECT COUNT(*) AS R FROM Dn_tk", "1"},
+        {unknown, "SELECT IFNULL(NULL, 1) AS R", "error 195"},
+        {unknown, "SELECT LENGTH('abc') AS R", "error 195"},
+        {unknown, "SELECT SUBSTR('abc', 1, 1) AS R", "error 195"},
+        {unknown, "SELECT TYPEOF(1) AS R", "error 195"},
+        {unknown, "SELECT PRINTF('%d', 1) AS R", "error 195"},
+        {unknown, "SELECT STRFTIME('%Y', GETDATE()) AS R", "error 195"},
+        {unknown, "SELECT COUNT(*) AS R FROM Dn_b WHERE JULIANDAY(Alta) > 0", "error 195"},
+        {unknown, "SELECT GROUP_CONCAT(Id) AS R FROM Dn_b", "error 195"},
+        {unknown, "SELECT PANOL_NUM('1', 0) AS R", "error 195"},
+        {unknown, "SELECT FN_SOLO_FECHA(GETDATE()) AS R", "error 195"},
+        {unknown, "SELECT dbo.GETDATE() AS R", "error 4121"},
+        {unknown, "SELECT CHAR(65, 66) AS R", "error 174"},
+        {unknown, "SELECT CONVERT(varchar(10), DBO.FN_SOLO_FECHA(Alta), 120) + CHAR(65) AS R FROM Dn_b WHERE Id = 1", "2026-07-01A"},
+        {unknown, "CREATE VIEW VDn_mal AS SELECT IFNULL(Baja, Alta) AS D FROM Dn_b", "error 195"},
+        {unknown, "SELECT COUNT(*) AS R FROM VDn_mal", "error 208"},
+        {unknown, "UPDATE Dn_b SET Baja = DATETIME('now')\r\nSELECT COUNT(*) AS R FROM Dn_b WHERE Baja IS NULL", "error 195"},
         {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b\r\nDELETE FROM Dn_b", "error 111"},
         {batch, "DELETE FROM Dn_b WHERE Id = 1 CREATE VIEW VDn_x AS SELECT Id FROM Dn_b", "error 111"},
         {batch, "CREATE VIEW VDn_x AS SELECT Id FROM Dn_b; UPDATE Dn_b SET Baja = NULL", "error 111"},

@@ -1,6 +1,7 @@
 #include "MainDb.h"
 
 #include "db/DB_Dll.h"
+#include "vb/VbError.h"
 
 namespace testsupport {
 
@@ -31,6 +32,29 @@ QStringList FilasDe(ado::Connection &cnn, const QString &sql)
         rs->MoveNext();
     }
     return out;
+}
+
+QString RespuestaDe(ado::Connection &cnn, const QStringList &sqls)
+{
+    QStringList rows;
+    try {
+        for (const QString &sql : sqls)
+            for (auto rs = cnn.Execute(sql); rs && rs->State() == ado::adStateOpen && !rs->EOF_(); rs->MoveNext()) {
+                QStringList cells;
+                for (int k = 0; k < rs->Fields().Count(); ++k) {
+                    const QVariant v = rs->Fields().Item(k).Value;
+                    cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+                }
+                rows << cells.join(QLatin1Char(','));
+            }
+    } catch (const vb::Error &) {
+        long native = -1;
+        for (const auto &e : cnn.Errors())
+            native = native < 0 ? e.NativeError : native;
+        cnn.Errors().Clear();
+        return QStringLiteral("error %1").arg(native);
+    }
+    return rows.join(QLatin1Char('|'));
 }
 
 } // namespace testsupport
