@@ -2184,10 +2184,15 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             for (const Linea &l : lineas)
                 if (l.articulo == otro && !emitida(l) && tomadas.count(l.orden))
                     pendientesDelOtro.insert(l.secuencia);
+            // The voucher's only row deleted leaves a voucher that moves
+            // nothing: the window says so and stores nothing (an annulment
+            // takes a voucher away), so its row stays as it was.
+            const bool laUnica = accion == 0 && filas.size() == 1;
             ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
                 if (accion == 0) {
                     BorraFila(v, cual + 1, filas[size_t(cual)].articulo);
-                    filas.erase(filas.begin() + cual);
+                    if (!laUnica)
+                        filas.erase(filas.begin() + cual);
                 } else if (accion == 1 && -filas[size_t(cual)].cantidad > 0.25) {
                     const double menos = std::max(0.25, std::floor(-filas[size_t(cual)].cantidad * 2) / 4.0);
                     CambiaCantidad(v, cual + 1, QString::number(menos));
@@ -2227,7 +2232,14 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
                     filas.erase(filas.begin() + cual);
                 filas.insert(filas.begin() + fila, guardadas.begin() + fila, guardadas.begin() + fila + partes);
             }
-            verifica(accion == 0   ? "a row deleted"
+            if (laUnica) {
+                EXPECT_TRUE(ops->prompts().contains(
+                    "No se grabó el comprobante: ninguna de sus líneas mueve el stock."))
+                    << ops->prompts().join(" | ").toStdString();
+                ops->clear();  // the print question it never asked
+            }
+            verifica(laUnica       ? "the only row deleted, refused"
+                     : accion == 0 ? "a row deleted"
                      : accion == 1 ? "a row lowered"
                      : accion == 3 ? "another article typed over a row"
                      : accion == 4 ? "a row typed on a new line"
