@@ -268,14 +268,30 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     // Each line typed or read issues the first pending line of its article
     // (of its own origin when it names one; else that origin first, then
     // the others in the request's order) still short of what it asks; a
-    // line beyond it is split, and the rest goes on to the next line.
+    // line beyond it is split, and the rest goes on to the next line. A
+    // stored row that names no line is such a line too: typed when no order
+    // the voucher took asked its article, it issues the line of an order
+    // that asks it once the voucher took one, or that line would be
+    // offered, and issued, again. The order it was stored under binds it
+    // only when that order asks its article: a row stored before the link
+    // stands for that order's lines of it, and keeps to them; a row stored
+    // under none (a hand voucher's) holds none.
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString codigo = articulo(fila);
-        if (codigo.isEmpty() || !vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen)).isEmpty() ||
+        const QString nombre = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen));
+        const bool guardadaSinLinea = !nombre.isEmpty() && int(vb::Val(nombre)) <= 0;
+        if (codigo.isEmpty() || (!nombre.isEmpty() && !guardadaSinLinea) ||
             stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)) <= 0)
             continue;
-        const QString propio = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen));
+        QString propio = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen));
         const bool deNinguno = propio.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+        if (guardadaSinLinea && !deNinguno && propio != QLatin1String("''")) {
+            const QList<qsizetype> delArticulo = porArticulo.value(codigo);
+            if (std::none_of(delArticulo.cbegin(), delArticulo.cend(), [&](qsizetype i) {
+                    return lineas[i].origen.compare(propio, Qt::CaseInsensitive) == 0;
+                }))
+                propio.clear();
+        }
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
         for (qsizetype i : porArticulo.value(codigo)) {
@@ -317,8 +333,8 @@ void FrmMvStock::AsignaOrigenesDeLineas()
         g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString::number(elegida.secuencia));
         cubierta[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
         // Stored under the order of the line it issues; none for a line of none.
-        if (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() &&
-            elegida.origen.compare(cabecera, Qt::CaseInsensitive) != 0)
+        if (guardadaSinLinea || (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() &&
+                                 elegida.origen.compare(cabecera, Qt::CaseInsensitive) != 0))
             g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen,
                             elegida.origen.isEmpty() ? QStringLiteral("NULL") : elegida.origen);
     }

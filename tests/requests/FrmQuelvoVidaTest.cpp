@@ -2184,10 +2184,15 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             for (const Linea &l : lineas)
                 if (l.articulo == otro && !emitida(l) && tomadas.count(l.orden))
                     pendientesDelOtro.insert(l.secuencia);
+            // The voucher's only row deleted leaves a voucher that moves
+            // nothing: the window says so and stores nothing (an annulment
+            // takes a voucher away), so its row stays as it was.
+            const bool laUnica = accion == 0 && filas.size() == 1;
             ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
                 if (accion == 0) {
                     BorraFila(v, cual + 1, filas[size_t(cual)].articulo);
-                    filas.erase(filas.begin() + cual);
+                    if (!laUnica)
+                        filas.erase(filas.begin() + cual);
                 } else if (accion == 1 && -filas[size_t(cual)].cantidad > 0.25) {
                     const double menos = std::max(0.25, std::floor(-filas[size_t(cual)].cantidad * 2) / 4.0);
                     CambiaCantidad(v, cual + 1, QString::number(menos));
@@ -2227,7 +2232,14 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
                     filas.erase(filas.begin() + cual);
                 filas.insert(filas.begin() + fila, guardadas.begin() + fila, guardadas.begin() + fila + partes);
             }
-            verifica(accion == 0   ? "a row deleted"
+            if (laUnica) {
+                EXPECT_TRUE(ops->prompts().contains(
+                    "No se grabó el comprobante: ninguna de sus líneas mueve el stock."))
+                    << ops->prompts().join(" | ").toStdString();
+                ops->clear();  // the print question it never asked
+            }
+            verifica(laUnica       ? "the only row deleted, refused"
+                     : accion == 0 ? "a row deleted"
                      : accion == 1 ? "a row lowered"
                      : accion == 3 ? "another article typed over a row"
                      : accion == 4 ? "a row typed on a new line"
@@ -2359,6 +2371,26 @@ void LibrosDe8(Vida &t, const std::string &momento)
     }
 }
 
+// Every order of request 8 the list offers, confirmed as loaded by
+// "Autorizar Manual" until none is left, the books read after each; the
+// orders confirmed, in turn.
+QStringList ConfirmaLasOfrecidasDe8(Vida &t)
+{
+    QStringList ofrecidas;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        QString orden;
+        for (const QString &o : {kOp198, kOp199})
+            if (orden.isEmpty() && t.Listada("000100000008X", o))
+                orden = o;
+        if (orden.isEmpty())
+            break;
+        t.Autoriza("000100000008X", orden);
+        ofrecidas << orden;
+        LibrosDe8(t, "order " + orden.toStdString() + " confirmed as offered");
+    }
+    return ofrecidas;
+}
+
 // An article and its quantity typed on a grid line, each closed by Enter.
 void TecleaLinea(FrmMvStock &v, int fila, const QString &codigo, double cantidad)
 {
@@ -2449,20 +2481,7 @@ TEST_P(ArticuloDeLaOtraOrden, IssuesItsOwnLineOnceAndTheAnnulmentReopensExactlyT
     EXPECT_EQ(Nombradas("000100000008X"), c.sobreLasHojas ? QStringList{electrodos} + de199 : de199 + QStringList{electrodos})
         << ops->prompts().join(" | ").toStdString();
     LibrosDe8(*this, "the electrodes typed on order 199");
-    // Every order the list offers, confirmed as loaded, until none is left.
-    QStringList ofrecidas;
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-        QString orden;
-        for (const QString &o : {kOp198, kOp199})
-            if (orden.isEmpty() && Listada("000100000008X", o))
-                orden = o;
-        if (orden.isEmpty())
-            break;
-        Autoriza("000100000008X", orden);
-        ofrecidas << orden;
-        LibrosDe8(*this, "order " + orden.toStdString() + " confirmed as offered");
-    }
-    EXPECT_EQ(ofrecidas, c.discosEnOtroPuesto ? QStringList{kOp199} : QStringList({kOp198, kOp199}));
+    EXPECT_EQ(ConfirmaLasOfrecidasDe8(*this), c.discosEnOtroPuesto ? QStringList{kOp199} : QStringList({kOp198, kOp199}));
     // 60 - 20 - 10 discs, 20 - 5 electrodes, 4 - 6 blades, 10 - 4 drills.
     EXPECT_EQ(Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|15", "HOJA-SIERRA|-2",
                                                 "MECHA-8MM|6"}));
@@ -2729,6 +2748,112 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowKeepRequestEightsBooks)
         }
     });
 }
+
+// Blades typed in the stock window on request 8's voucher while it took
+// order 198 only: no order it took asks them, so the row names no line.
+// Then a part of order 199, which asks 6 blades, joins the voucher: the
+// blades' row issues order 199's blade line, for that line would otherwise
+// be offered, and the blades issued, again. Every order the list still
+// offers is confirmed as loaded: no article leaves the shelf beyond what
+// the request asks, the voucher saved again unchanged stores the same rows,
+// and its annulment reopens every line.
+// Request 8's rows of order 198 as its confirmation stored them, and the
+// five blades once they issue order 199's line.
+const QString kDiscos8 = "DISCO-CORTE115|-20||" + kOp198 + "|1", kElectrodos8 = "ELECTRODO-2.5|-5||" + kOp198 + "|2",
+              kHojas8 = "HOJA-SIERRA|-5||" + kOp199 + "|3";
+struct ParteQueSeUne {
+    const char *nombre;
+    std::function<void(Vida &)> une;  // how a part of order 199 joins the voucher
+    QStringList alUnirse;             // the voucher's rows then
+    const char *lineas;               // the request's lines then
+    QStringList alFinal;              // the voucher's rows once no order is offered
+};
+void PrintTo(const ParteQueSeUne &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+class FilaSinLineaAntesDeLaParte : public Vida, public ::testing::WithParamInterface<ParteQueSeUne> {};
+
+// The grid line of an article naming a request line, 0 for none.
+int FilaQueNombra(FrmMvStock &v, const QString &articulo, const QString &secuencia)
+{
+    for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila)
+        if (ArticuloEn(v, fila) == articulo &&
+            v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen).trimmed() == secuencia)
+            return fila;
+    return 0;
+}
+
+TEST_P(FilaSinLineaAntesDeLaParte, IssuesTheLineOfTheOrderThatJoinedAndNothingLeavesBeyondTheRequest)
+{
+    const ParteQueSeUne &c = GetParam();
+    Autoriza("000100000008X", kOp198);
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { TecleaLinea(v, LineaVacia(v), "HOJA-SIERRA", 5); });
+    ASSERT_EQ(Nombradas("000100000008X"), QStringList({kDiscos8, kElectrodos8, "HOJA-SIERRA|-5||" + kOp198 + "|0"}))
+        << ops->prompts().join(" | ").toStdString();
+    ASSERT_EQ(Lineas({"000100000008X"}), Lineas8("ccppp"));
+    c.une(*this);
+    EXPECT_EQ(Nombradas("000100000008X"), c.alUnirse) << ops->prompts().join(" | ").toStdString();
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8(c.lineas));
+    LibrosDe8(*this, "the part of order 199 joined");
+    ConfirmaLasOfrecidasDe8(*this);
+    EXPECT_EQ(Nombradas("000100000008X"), c.alFinal);
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("ccccc"));
+    // What left the shelf of each article, a plain sum of the voucher's
+    // rows, never beyond what the request asks of it.
+    for (const QString &articulo : kArticulos8) {
+        double salio = 0;
+        for (const Fila8 &f : FilasVivasDe8())
+            if (f.articulo == articulo)
+                salio -= f.cantidad;
+        EXPECT_LE(salio, PideDe8(articulo) + 1e-9) << articulo.toStdString();
+    }
+    ModificaDesdeVentana("000100000008X", [](FrmMvStock &) {});
+    EXPECT_EQ(Nombradas("000100000008X"), c.alFinal) << "saved again unchanged";
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("ccccc"));
+    AnulaDesdeVentana("000100000008X");
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("ppppp"));
+    EXPECT_EQ(Saldos(kArticulos8), QStringList({"DISCO-CORTE115|60", "ELECTRODO-2.5|20", "HOJA-SIERRA|4",
+                                                "MECHA-8MM|10"}));
+    LibrosDe8(*this, "annulled");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParteDeOtraOrden, FilaSinLineaAntesDeLaParte,
+    ::testing::Values(
+        // The collector reads 4 discs, which take order 199's disc line.
+        ParteQueSeUne{"TheCollectorReadsDiscs",
+                      [](Vida &t) { t.DesdeColector("DISCO-CORTE115\t4\t8\r\n", 1); },
+                      {kDiscos8, kElectrodos8, kHojas8, "DISCO-CORTE115|-4||" + kOp199 + "|5"},
+                      "cccpc",
+                      {kDiscos8, kElectrodos8, kHojas8, "DISCO-CORTE115|-4||" + kOp199 + "|5",
+                       "MECHA-8MM|-4||" + kOp199 + "|4"}},
+        // The collector reads the one blade the request still asks.
+        ParteQueSeUne{"TheCollectorReadsTheLastBlade",
+                      [](Vida &t) { t.DesdeColector("HOJA-SIERRA\t1\t8\r\n", 1); },
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3"},
+                      "cccpp",
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
+                       "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"}},
+        // "Autorizar Manual" of order 199, the blades it loads deleted (the
+        // voucher holds five already) and its discs too: the drills saved.
+        ParteQueSeUne{"AutorizarManualWithTheLoadedBladesAndDiscsDeleted",
+                      [](Vida &t) {
+                          t.Autoriza("000100000008X", kOp199, [&](FrmMvStock &v) {
+                              for (const auto &[articulo, secuencia] :
+                                   {std::pair{"HOJA-SIERRA", "3"}, std::pair{"DISCO-CORTE115", "5"}}) {
+                                  const int fila = FilaQueNombra(v, articulo, secuencia);
+                                  ASSERT_GT(fila, 0) << articulo;
+                                  BorraConTecla(t, v, fila, articulo);
+                              }
+                              t.GrabaConfirmada(v);
+                          });
+                      },
+                      {kDiscos8, kElectrodos8, kHojas8, "MECHA-8MM|-4||" + kOp199 + "|4"},
+                      "ccccp",
+                      {kDiscos8, kElectrodos8, kHojas8, "MECHA-8MM|-4||" + kOp199 + "|4",
+                       "DISCO-CORTE115|-10||" + kOp199 + "|5"}}),
+    [](const ::testing::TestParamInfo<ParteQueSeUne> &i) { return std::string(i.param.nombre); });
 
 // Request 8 confirmed by a version before the link under number 16, tied
 // to the request by its audit row: its rows (discs and electrodes of order
