@@ -2767,6 +2767,7 @@ struct ParteQueSeUne {
     QStringList alUnirse;             // the voucher's rows then
     const char *lineas;               // the request's lines then
     QStringList alFinal;              // the voucher's rows once no order is offered
+    double hojas = 5;                 // the blades typed before the part joins
 };
 void PrintTo(const ParteQueSeUne &c, std::ostream *os)
 {
@@ -2788,8 +2789,9 @@ TEST_P(FilaSinLineaAntesDeLaParte, IssuesTheLineOfTheOrderThatJoinedAndNothingLe
 {
     const ParteQueSeUne &c = GetParam();
     Autoriza("000100000008X", kOp198);
-    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { TecleaLinea(v, LineaVacia(v), "HOJA-SIERRA", 5); });
-    ASSERT_EQ(Nombradas("000100000008X"), QStringList({kDiscos8, kElectrodos8, "HOJA-SIERRA|-5||" + kOp198 + "|0"}))
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { TecleaLinea(v, LineaVacia(v), "HOJA-SIERRA", c.hojas); });
+    ASSERT_EQ(Nombradas("000100000008X"),
+              QStringList({kDiscos8, kElectrodos8, "HOJA-SIERRA|" + QString::number(-c.hojas) + "||" + kOp198 + "|0"}))
         << ops->prompts().join(" | ").toStdString();
     ASSERT_EQ(Lineas({"000100000008X"}), Lineas8("ccppp"));
     c.une(*this);
@@ -2835,7 +2837,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "cccpp",
                       {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
                        "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"}},
-        // "Autorizar Manual" of order 199, the blades it loads deleted (the
+        // "Autorizar Manual" of order 199 saved as it loads: the line of
+        // blades is offered for the one blade the five typed leave short.
+        ParteQueSeUne{"AutorizarManualSavedAsLoaded",
+                      [](Vida &t) { t.Autoriza("000100000008X", kOp199); },
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
+                       "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      "ccccc",
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
+                       "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"}},
+        // The same with six blades typed, all the line asks: it is not
+        // offered, and the six issue it.
+        ParteQueSeUne{"AutorizarManualSavedAsLoadedTheTypedBladesCoverTheLine",
+                      [](Vida &t) { t.Autoriza("000100000008X", kOp199); },
+                      {kDiscos8, kElectrodos8, "HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
+                       "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      "ccccc",
+                      {kDiscos8, kElectrodos8, "HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
+                       "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      6},
+        // "Autorizar Manual" of order 199, the blade it loads deleted (the
         // voucher holds five already) and its discs too: the drills saved.
         ParteQueSeUne{"AutorizarManualWithTheLoadedBladesAndDiscsDeleted",
                       [](Vida &t) {
