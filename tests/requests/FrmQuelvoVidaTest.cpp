@@ -2077,8 +2077,11 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
         std::set<int> alcanzadas;  // the lines the voucher's rows ever reached
         if (guardadaAntes) {
             std::map<QString, double> tomado;
-            for (const Linea &l : lineas) {
-                if (al(3) == 0)
+            // A draw that would skip every line stores the last one: a
+            // voucher holds a row.
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                const Linea &l = lineas[i];
+                if (al(3) == 0 && (i + 1 < lineas.size() || !tomado.empty()))
                     continue;
                 const double q = std::min(l.cantidad, tope.at(l.articulo) - tomado[l.articulo]);
                 if (q <= 0)
