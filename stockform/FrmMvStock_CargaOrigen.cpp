@@ -195,9 +195,10 @@ void FrmMvStock::CmdCargarOrigen_Click()
         if (lModoSolicitud)
             OrigenCargado = origenCargado;
         // A stored row naming no line (typed when no order the voucher took
-        // asked its article) issues, once saved, a line of its article this
-        // load brings: the line is offered less what such rows issue of it,
-        // or not at all when they cover it, so that it leaves once.
+        // asked its article, or on a hand voucher under the request's
+        // number) issues, once saved, a line of its article this load
+        // brings: the line is offered less what such rows issue of it, or
+        // not at all when they cover it, so that it leaves once.
         QMap<int, double> emitidas;
         if (conservaGuardadas)
             paso([&] { emitidas = LoQueEmitenLasFilasSinLinea(); });
