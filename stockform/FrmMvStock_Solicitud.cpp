@@ -292,6 +292,9 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
                 }))
                 propio.clear();
         }
+        // A row its stored order does not bind: what it issues is not on a
+        // line the load already counts.
+        const bool suelta = guardadaSinLinea && !deNinguno && propio.isEmpty();
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
         for (qsizetype i : porArticulo.value(codigo)) {
@@ -332,7 +335,7 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
             toma = destino.parte;
         g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString::number(elegida.secuencia));
         cubierta[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
-        if (deSinLinea && guardadaSinLinea)
+        if (deSinLinea && suelta)
             (*deSinLinea)[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
         // Stored under the order of the line it issues; none for a line of none.
         if (guardadaSinLinea || (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() &&

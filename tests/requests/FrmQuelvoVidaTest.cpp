@@ -478,9 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Request 9's window, "Nuevo": the book proposes request 1's number
         // and a voucher of one screw is typed by hand under it. Request 1's
-        // own confirmation afterwards keeps that row beside its lines; the
-        // row, stored under the order that asks screws, issues the screws'
-        // line, which is offered for the seven it still lacks.
+        // own confirmation afterwards keeps that row beside its lines.
         Caso{"HandVoucherAfterNuevoThenThatRequestsConfirmation",
              {"000100000001X", "000100000009X"},
              [](Vida &t) {
@@ -512,15 +510,14 @@ INSTANTIATE_TEST_SUITE_P(
                  });
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
-              "SPNL|000100000001X|TORN-M8X20|-7|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
               "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada", "000100000009X|1|0|pendiente",
               "000100000009X|2|0|pendiente", "000100000009X|3|0|pendiente", "000100000009X|4|0|pendiente"},
              {"000100000001X|true|false", "000100000009X|false|false"}},
         // The same, but the confirmation drops the stored row it loaded
         // before saving: a change like any other, stored; the screw is back
-        // on the shelf and the request's lines confirmed with the seven
-        // screws offered beside it.
+        // on the shelf and the request's lines confirmed.
         Caso{"AConfirmationThatDropsAStoredRowItLoadedIsStored",
              {"000100000001X"},
              [](Vida &t) {
@@ -533,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_FALSE(t.ops->prompts().join(" ").contains("no se reemplaza"))
                      << t.ops->prompts().join(" | ").toStdString();
              },
-             {"SPNL|000100000001X|TORN-M8X20|-7|false|OT|" + kOt123,
+             {"SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
               "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
              {"000100000001X|true|false"}},
@@ -559,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
               "SPNL|000100000001X|TORN-M8X20|-2|false|OT|" + kOt123,
-              "SPNL|000100000001X|TORN-M8X20|-7|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
               "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
              {"000100000001X|true|false"}},
@@ -579,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_TRUE(t.ops->prompts().contains(kSumadaA1)) << t.ops->prompts().join(" | ").toStdString();
              },
              {"SPNL|000100000001X|TORN-M8X20|-3|false|OT|" + kOt123,
-              "SPNL|000100000001X|TORN-M8X20|-7|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
               "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
              {"000100000001X|true|false"}},
