@@ -29,6 +29,7 @@
 #include "vouchers/LineasCpte.h"
 
 #include <QDialog>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -801,7 +802,14 @@ protected:
     // in the line's unit. A line beyond that line's quantity is split, and
     // the rest goes on to the next line; what is beyond every line stays
     // with the last.
-    void AsignaOrigenesDeLineas();
+    // `deSinLinea`, when given, receives what the stored rows naming no
+    // line come to issue of each request line, in the line's unit.
+    void AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea = nullptr);
+    // What the stored rows naming no line would issue of each request line
+    // were the voucher saved now (the grid is left as it was): "Autorizar
+    // Manual" loads a line less what they issue of it, or it would leave
+    // twice.
+    QMap<int, double> LoQueEmitenLasFilasSinLinea();
     // Splits grid line `Fila` in two: the first keeps `Cantidad` (in the
     // line's unit), the one added below it the rest, each with its share of
     // the line's lots and serials; false (nothing changed) for a line that

@@ -11,6 +11,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "sync/BriscaCloud.h"
 #include "vb/App.h"
@@ -193,6 +194,14 @@ void FrmMvStock::CmdCargarOrigen_Click()
         }
         if (lModoSolicitud)
             OrigenCargado = origenCargado;
+        // A stored row naming no line (typed when no order the voucher took
+        // asked its article, or on a hand voucher under the request's
+        // number) issues, once saved, a line of its article this load
+        // brings: the line is offered less what such rows issue of it, or
+        // not at all when they cover it, so that it leaves once.
+        QMap<int, double> emitidas;
+        if (conservaGuardadas)
+            paso([&] { emitidas = LoQueEmitenLasFilasSinLinea(); });
         paso([&] { fn.RelojEspera(1); });
         ado::Recordset lineas;
         paso([&] { gBaseDatos().AbrirRecordset(fuente, lineas); });
@@ -205,13 +214,22 @@ void FrmMvStock::CmdCargarOrigen_Click()
         while (!lineas.EOF_()) {
             QString codigo, unidadOrigen;
             double cantidad = 0;
+            bool cubierta = false;  // in part or whole by stored rows naming no line
             paso([&] {
                 codigo = vb::Trim(carga::Campo(lineas, QStringLiteral("IdArticulo")));
                 cantidad = std::fabs(fn.TextoAMoneda(carga::Campo(lineas, QStringLiteral("Cantidad"))).toDouble());
                 // The unit the origin's figure is in: a request line's, or
                 // the voucher line's.
                 unidadOrigen = vb::Trim(carga::Campo(lineas, QStringLiteral("UniMed"), QStringLiteral("IdUnidad")));
+                const auto emitida = emitidas.constFind(int(vb::Val(carga::Campo(lineas, QStringLiteral("Secuencia")))));
+                cubierta = emitida != emitidas.cend();
+                if (cubierta)
+                    cantidad = stocktexto::Cuatro(cantidad - emitida.value());
             });
+            if (cubierta && cantidad <= stocktexto::kMedioDecimal) {
+                lineas.MoveNext();
+                continue;
+            }
             const QString lotes = listaLotes ? carga::ListaLotesOrigen(carga::Campo(lineas, QStringLiteral("Nro_Lote"), QStringLiteral("NroLote")),
                                                                        carga::Campo(lineas, QStringLiteral("Nro_Serie"), QStringLiteral("NroSerie")))
                                              : QString();

@@ -126,7 +126,7 @@ void FrmMvStock::LeePendientesAlAbrir()
         PendientesAlAbrir << l.secuencia;
 }
 
-void FrmMvStock::AsignaOrigenesDeLineas()
+void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
 {
     // The lines of the voucher the save stamps the request by: on the
     // request road the request the window took, and the lines pending then;
@@ -292,6 +292,9 @@ void FrmMvStock::AsignaOrigenesDeLineas()
                 }))
                 propio.clear();
         }
+        // A row its stored order does not bind: what it issues is not on a
+        // line the load already counts.
+        const bool suelta = guardadaSinLinea && !deNinguno && propio.isEmpty();
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
         for (qsizetype i : porArticulo.value(codigo)) {
@@ -332,12 +335,32 @@ void FrmMvStock::AsignaOrigenesDeLineas()
             toma = destino.parte;
         g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString::number(elegida.secuencia));
         cubierta[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
+        if (deSinLinea && suelta)
+            (*deSinLinea)[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
         // Stored under the order of the line it issues; none for a line of none.
         if (guardadaSinLinea || (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() &&
                                  elegida.origen.compare(cabecera, Qt::CaseInsensitive) != 0))
             g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen,
                             elegida.origen.isEmpty() ? QStringLiteral("NULL") : elegida.origen);
     }
+}
+
+QMap<int, double> FrmMvStock::LoQueEmitenLasFilasSinLinea()
+{
+    QMap<int, double> emitido;
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    bool alguna = false;
+    for (int fila = 1; fila < g.Rows() && !alguna; ++fila) {
+        const QString nombre = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen));
+        alguna = !vb::Trim(g.TextMatrix(fila, colArticulo)).isEmpty() && !nombre.isEmpty() && int(vb::Val(nombre)) <= 0;
+    }
+    if (!alguna)
+        return emitido;
+    // Named as the save names them, and the grid put back.
+    GrillaComoEstaba comoEstaba(g);
+    AsignaOrigenesDeLineas(&emitido);
+    comoEstaba.Restituye();
+    return emitido;
 }
 
 QList<int> FrmMvStock::LineasNombradas() const

@@ -2074,8 +2074,11 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
         std::set<int> alcanzadas;  // the lines the voucher's rows ever reached
         if (guardadaAntes) {
             std::map<QString, double> tomado;
-            for (const Linea &l : lineas) {
-                if (al(3) == 0)
+            // A draw that would skip every line stores the last one: a
+            // voucher holds a row.
+            for (size_t i = 0; i < lineas.size(); ++i) {
+                const Linea &l = lineas[i];
+                if (al(3) == 0 && (i + 1 < lineas.size() || !tomado.empty()))
                     continue;
                 const double q = std::min(l.cantidad, tope.at(l.articulo) - tomado[l.articulo]);
                 if (q <= 0)
@@ -2767,6 +2770,7 @@ struct ParteQueSeUne {
     QStringList alUnirse;             // the voucher's rows then
     const char *lineas;               // the request's lines then
     QStringList alFinal;              // the voucher's rows once no order is offered
+    double hojas = 5;                 // the blades typed before the part joins
 };
 void PrintTo(const ParteQueSeUne &c, std::ostream *os)
 {
@@ -2788,8 +2792,9 @@ TEST_P(FilaSinLineaAntesDeLaParte, IssuesTheLineOfTheOrderThatJoinedAndNothingLe
 {
     const ParteQueSeUne &c = GetParam();
     Autoriza("000100000008X", kOp198);
-    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { TecleaLinea(v, LineaVacia(v), "HOJA-SIERRA", 5); });
-    ASSERT_EQ(Nombradas("000100000008X"), QStringList({kDiscos8, kElectrodos8, "HOJA-SIERRA|-5||" + kOp198 + "|0"}))
+    ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { TecleaLinea(v, LineaVacia(v), "HOJA-SIERRA", c.hojas); });
+    ASSERT_EQ(Nombradas("000100000008X"),
+              QStringList({kDiscos8, kElectrodos8, "HOJA-SIERRA|" + QString::number(-c.hojas) + "||" + kOp198 + "|0"}))
         << ops->prompts().join(" | ").toStdString();
     ASSERT_EQ(Lineas({"000100000008X"}), Lineas8("ccppp"));
     c.une(*this);
@@ -2835,7 +2840,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "cccpp",
                       {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
                        "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"}},
-        // "Autorizar Manual" of order 199, the blades it loads deleted (the
+        // "Autorizar Manual" of order 199 saved as it loads: the line of
+        // blades is offered for the one blade the five typed leave short.
+        ParteQueSeUne{"AutorizarManualSavedAsLoaded",
+                      [](Vida &t) { t.Autoriza("000100000008X", kOp199); },
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
+                       "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      "ccccc",
+                      {kDiscos8, kElectrodos8, kHojas8, "HOJA-SIERRA|-1||" + kOp199 + "|3",
+                       "MECHA-8MM|-4||" + kOp199 + "|4", "DISCO-CORTE115|-10||" + kOp199 + "|5"}},
+        // The same with six blades typed, all the line asks: it is not
+        // offered, and the six issue it.
+        ParteQueSeUne{"AutorizarManualSavedAsLoadedTheTypedBladesCoverTheLine",
+                      [](Vida &t) { t.Autoriza("000100000008X", kOp199); },
+                      {kDiscos8, kElectrodos8, "HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
+                       "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      "ccccc",
+                      {kDiscos8, kElectrodos8, "HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
+                       "DISCO-CORTE115|-10||" + kOp199 + "|5"},
+                      6},
+        // "Autorizar Manual" of order 199, the blade it loads deleted (the
         // voucher holds five already) and its discs too: the drills saved.
         ParteQueSeUne{"AutorizarManualWithTheLoadedBladesAndDiscsDeleted",
                       [](Vida &t) {
@@ -2854,6 +2878,98 @@ INSTANTIATE_TEST_SUITE_P(
                       {kDiscos8, kElectrodos8, kHojas8, "MECHA-8MM|-4||" + kOp199 + "|4",
                        "DISCO-CORTE115|-10||" + kOp199 + "|5"}}),
     [](const ::testing::TestParamInfo<ParteQueSeUne> &i) { return std::string(i.param.nombre); });
+
+// Seeded lives of request 8 (now and then with more lines: electrodes of
+// order 199, drills of order 198, blades of order 199 on a second line):
+// one order confirmed as loaded, then in one to three saves in the stock
+// window articles typed on new lines, some of them asked only by the other
+// order (stored naming no line), and such rows lowered or deleted. Then
+// "Autorizar Manual" of the other order saved as loaded: of each article
+// there leaves exactly what its lines still lacked beyond those rows, every
+// line is stamped and neither order offered; saved again unchanged, the
+// same rows; annulled, every line pending and the shelf as the demo's.
+// SOLICITUD_SEMILLA repeats a seed.
+TEST_F(Vida, SeededRowsTypedBeforeTheirOrderWasTakenLeaveOnceWhenItIsConfirmedAsLoaded)
+{
+    const QStringList articulos = ArticulosDe8();
+    Sembradas(20261219, "rows typed before their order", [&](std::mt19937 &azar) {
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        if (al(2))
+            AgregaLinea(*this, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
+        if (al(2))
+            AgregaLinea(*this, "000100000008X", 7, "MECHA-8MM", "2", "UN", "OP", kOp198);
+        if (al(2))
+            AgregaLinea(*this, "000100000008X", 8, "HOJA-SIERRA", "2", "UN", "OP", kOp199);
+        const bool primero198 = al(2) != 0;
+        const QString primera = primero198 ? kOp198 : kOp199, otra = primero198 ? kOp199 : kOp198;
+        Autoriza("000100000008X", primera);
+        LibrosDe8(*this, "order " + primera.toStdString() + " confirmed");
+        const auto paso = [](const QString &articulo) { return articulo == "ELECTRODO-2.5" ? 0.5 : 1.0; };
+        for (int vez = 0, veces = 1 + al(3); vez < veces && !HasFailure(); ++vez) {
+            std::string hecho;
+            ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                vb::MSFlexGrid *g = v.MSFlexGrid2;
+                // A row naming no line lowered or deleted now and then.
+                for (int fila = g->Rows() - 1; fila >= 1 && !HasFatalFailure(); --fila) {
+                    const QString articulo = ArticuloEn(v, fila);
+                    if (articulo.isEmpty() || g->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen).trimmed() != "0")
+                        continue;
+                    const double q = stocktexto::CantidadOCero(g->TextMatrix(fila, FrmMvStock::colCantidad));
+                    const int accion = al(4);
+                    if (accion == 0) {
+                        hecho += " deleted " + articulo.toStdString();
+                        BorraConTecla(*this, v, fila, articulo);
+                    } else if (accion == 1 && q > paso(articulo)) {
+                        const double menos = q - paso(articulo) * (1 + al(int(std::floor(q / paso(articulo) - 1e-9))));
+                        hecho += " lowered " + articulo.toStdString() + " to " + std::to_string(menos);
+                        CambiaCantidad(v, fila, QString::number(menos).replace('.', ','));
+                    }
+                }
+                for (int k = 1 + al(2); k > 0 && !HasFatalFailure(); --k) {
+                    const QString articulo = articulos[al(int(articulos.size()))];
+                    const double q = paso(articulo) * (1 + al(9));
+                    hecho += " typed " + articulo.toStdString() + " " + std::to_string(q);
+                    TecleaLinea(v, LineaVacia(v), articulo, q);
+                }
+            });
+            LibrosDe8(*this, "save " + std::to_string(vez) + ":" + hecho);
+        }
+        if (HasFailure())
+            return;
+        // What each article's stored rows naming no line hold, what the
+        // other order's pending lines ask of it, and what left before.
+        std::map<QString, double> sinLinea, pideOtra, antes;
+        for (const Fila8 &f : FilasVivasDe8()) {
+            antes[f.articulo] -= f.cantidad;
+            if (f.secuencia == 0)
+                sinLinea[f.articulo] -= f.cantidad;
+        }
+        for (const Linea8 &l : LineasDe8())
+            if (l.orden == otra && !l.confirmada)
+                pideOtra[l.articulo] += l.cantidad;
+        ASSERT_TRUE(Listada("000100000008X", otra));
+        Autoriza("000100000008X", otra);
+        LibrosDe8(*this, "order " + otra.toStdString() + " confirmed as loaded");
+        std::map<QString, double> despues;
+        for (const Fila8 &f : FilasVivasDe8())
+            despues[f.articulo] -= f.cantidad;
+        for (const QString &a : articulos)
+            EXPECT_NEAR(despues[a], antes[a] + std::max(0.0, pideOtra[a] - sinLinea[a]), 1e-9)
+                << a.toStdString() << ": rows naming no line " << sinLinea[a] << ", the other order asks "
+                << pideOtra[a];
+        for (const Linea8 &l : LineasDe8())
+            EXPECT_TRUE(l.confirmada) << "line " << l.secuencia;
+        const QStringList filas = Nombradas("000100000008X");
+        ModificaDesdeVentana("000100000008X", [](FrmMvStock &) {});
+        EXPECT_EQ(Nombradas("000100000008X"), filas) << "saved again unchanged";
+        AnulaDesdeVentana("000100000008X");
+        for (const Linea8 &l : LineasDe8())
+            EXPECT_FALSE(l.confirmada) << "line " << l.secuencia << " after the annulment";
+        for (const auto &[articulo, estante] : kEstante8)
+            EXPECT_EQ(Saldos({articulo}), QStringList({articulo + "|" + QString::number(estante.second)}));
+        LibrosDe8(*this, "annulled");
+    });
+}
 
 // Request 8 confirmed by a version before the link under number 16, tied
 // to the request by its audit row: its rows (discs and electrodes of order
