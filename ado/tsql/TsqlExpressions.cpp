@@ -517,11 +517,13 @@ bool Gen::wideText(const Expr &e, const Scope &sc)
         return e.hasElse && wideText(*e.a.back(), sc);
     }
     case Expr::Func: {
+        if (e.text == QLatin1String("nchar"))
+            return true;
         // a text function's result is the type of the text it works on
         static const QSet<QString> first = {QStringLiteral("substring"), QStringLiteral("left"),  QStringLiteral("right"),
                                             QStringLiteral("ltrim"),     QStringLiteral("rtrim"), QStringLiteral("upper"),
                                             QStringLiteral("lower"),     QStringLiteral("replicate"), QStringLiteral("isnull"),
-                                            QStringLiteral("reverse")};
+                                            QStringLiteral("reverse"), QStringLiteral("trim")};
         if (first.contains(e.text) && !e.a.empty())
             return wideText(*e.a[0], sc);
         for (const auto &x : e.a)
@@ -558,6 +560,25 @@ bool EngineOnly(const QString &f)
     }();
     return names.contains(f) || f.startsWith(QLatin1String("json")) || f.startsWith(QLatin1String("sqlite_"))
         || f.startsWith(QLatin1String("panol_"));
+}
+
+} // namespace
+
+namespace {
+
+// The server's text of an int or decimal constant as written: its leading
+// zeros go, a point without digits before it gets one, a point without
+// digits after it goes. Empty for a float constant (1e3).
+QString WrittenNumberText(const QString &n)
+{
+    if (n.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QString();
+    const qsizetype dot = n.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? n : n.left(dot);
+    const QString fraction = dot < 0 || dot + 1 == n.size() ? QString() : n.mid(dot);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    return (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction;
 }
 
 } // namespace
@@ -614,7 +635,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
     static const QSet<QString> textual = {QStringLiteral("len"),   QStringLiteral("left"),  QStringLiteral("right"),
                                           QStringLiteral("substring"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
                                           QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
-                                          QStringLiteral("stuff"), QStringLiteral("replicate")};
+                                          QStringLiteral("stuff"), QStringLiteral("replicate"), QStringLiteral("trim")};
     if (!a.empty() && textual.contains(f) && (a[0].ty == Ty::Date || rank(a[0].nk) >= 3)) {
         const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
         a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
@@ -645,10 +666,13 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (number0 && a[1].ty == Ty::Date)
             throw Fail{257, QStringLiteral("Implicit conversion from data type datetime to %1 is not allowed. Use the CONVERT function to run this query.")
                                 .arg(declOf(a[0]).section(QLatin1Char('('), 0, 0).toLower())};
-        // a number written out is its own text, when it fits the column's width
+        // an int or decimal written out is the server's text of its value (007
+        // is '7', .5 is '0.5', 1.50 keeps its scale), when it fits the
+        // column's width; a float's (1e3 is '1000') is the engine's to make
         const bool numberWritten = e.a[1]->k == Expr::Num;
-        if (a[0].ty == Ty::Text && numberWritten && !(textCol && e.a[1]->text.size() > textCol->width))
-            a[1].s = quote(e.a[1]->text);
+        const QString written = numberWritten ? WrittenNumberText(e.a[1]->text) : QString();
+        if (a[0].ty == Ty::Text && !written.isEmpty() && !(textCol && written.size() > textCol->width))
+            a[1].s = quote(written);
         else if (a[0].ty == Ty::Text && ((number1 && (!a[1].fromLiteral || numberWritten)) || a[1].ty == Ty::Date)) {
             // a number or a datetime becomes the text the server makes of it
             // (an int too long for the width "*", a decimal one 8115)
@@ -737,6 +761,39 @@ Out Gen::func(const Expr &e, const Scope &sc)
     if (f == QLatin1String("left") || f == QLatin1String("right")) {
         need(2);
         o.s = QStringLiteral("panol_substr(%1, 1, %2, %3)").arg(a[0].s, a[1].s).arg(f == QLatin1String("left") ? 1 : 2);
+        o.ty = Ty::Text;
+        return o;
+    }
+    // CHAR is the code page's character of a code 0 to 255, NCHAR the
+    // Unicode one of a code up to 65535, any other code NULL; both are texts,
+    // so a + beside them joins (CHAR(13) + CHAR(10) is a line break).
+    if ((f == QLatin1String("char") && a.size() == 1) || f == QLatin1String("nchar")) {
+        need(1);
+        const bool wide = f == QLatin1String("nchar");
+        const long top = wide ? 65535 : 255;
+        bool plain = false;
+        const long n = e.a[0]->k == Expr::Num ? e.a[0]->text.toLong(&plain) : 0;
+        if (plain && (n < 0 || n > top)) {
+            o.s = QStringLiteral("CAST(NULL AS TEXT)");
+        } else if (plain) {
+            o.s = !wide && n >= 0x80 && n < 0xA0 ? quote(QString(codePageChar(uint(n)))) : QStringLiteral("char(%1)").arg(n);
+        } else {
+            Out code = a[0];
+            if (code.ty == Ty::Text) {
+                Out asInt;
+                asInt.ty = Ty::Number;
+                asInt.nk = rt::Int;
+                code.s = toNumber(code, asInt);
+            }
+            const QString c = QStringLiteral("CAST(%1 AS INTEGER)").arg(code.s);
+            QString high;
+            if (!wide) {
+                for (uint b = 0x80; b < 0xA0; ++b)
+                    high += codePageChar(b);
+                high = QStringLiteral("WHEN %1 BETWEEN 128 AND 159 THEN substr(%2, %1 - 127, 1) ").arg(c, quote(high));
+            }
+            o.s = QStringLiteral("(CASE %2WHEN %1 BETWEEN 0 AND %3 THEN char(%1) END)").arg(c, high).arg(top);
+        }
         o.ty = Ty::Text;
         return o;
     }
@@ -882,6 +939,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         {QStringLiteral("fn_solo_fecha"), Ty::Date}, {QStringLiteral("ltrim"), Ty::Text},
         {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
         {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
+        {QStringLiteral("trim"), Ty::Text},
     };
     auto it = types.find(f);
     if (o.ty == Ty::Text) {
@@ -1308,6 +1366,14 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
         o.ty = Ty::Number;
         SameCollation(v, p, "like");
+        // LIKE matches texts: a datetime, decimal, money or float is the
+        // server's text of it ('Jan 15 2025 12:00AM', a decimal at its scale)
+        for (Out *x : {&v, &p})
+            if (x->ty == Ty::Date || (x->ty == Ty::Number && rank(x->nk) >= 3)) {
+                const int kind = x->ty == Ty::Date ? int(rt::Date) : int(x->nk);
+                x->s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(x->s).arg(kind).arg(x->scale);
+                x->ty = Ty::Text;
+            }
         // an nvarchar side makes the match a Unicode one, where the
         // trailing blanks of the text count (N'abc  ' LIKE N'abc' is false)
         auto wide = [&](const Expr &x) {
