@@ -939,7 +939,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         {QStringLiteral("fn_solo_fecha"), Ty::Date}, {QStringLiteral("ltrim"), Ty::Text},
         {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
         {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
-        {QStringLiteral("trim"), Ty::Text},
+        {QStringLiteral("trim"), Ty::Text},         {QStringLiteral("soundex"), Ty::Text},
     };
     auto it = types.find(f);
     if (o.ty == Ty::Text) {
@@ -953,6 +953,29 @@ Out Gen::func(const Expr &e, const Scope &sc)
                 o.ty = x.ty;
         // of smalldatetimes (and texts) a smalldatetime; a datetime among them rules
         o.minute = o.ty == Ty::Date && SmallDateOver(a);
+    }
+    // the server's number functions are numbers beside a text too:
+    // SQRT(4) + '1' adds, as FLOOR(2.5) + '1' does
+    static const QSet<QString> floats = {QStringLiteral("sqrt"), QStringLiteral("exp"),  QStringLiteral("log10"),
+                                         QStringLiteral("sin"),  QStringLiteral("cos"),  QStringLiteral("tan"),
+                                         QStringLiteral("asin"), QStringLiteral("acos"), QStringLiteral("atan"),
+                                         QStringLiteral("pi")};
+    static const QSet<QString> ofItsArgument = {QStringLiteral("floor"), QStringLiteral("ceiling"), QStringLiteral("sign")};
+    if ((f == QLatin1String("radians") || f == QLatin1String("degrees")) && a.size() == 1) {
+        // of a whole number a whole number; of a decimal one of a scale the
+        // engine does not follow, added as the float it holds
+        o.ty = Ty::Number;
+        o.nk = a[0].nk == rt::Unknown || a[0].nk == rt::Date || whole(a[0].nk) ? a[0].nk : rt::Float;
+        if (a[0].nk != rt::Unknown && a[0].nk != rt::Date && whole(a[0].nk))
+            o.s = QStringLiteral("CAST(%1 AS INTEGER)").arg(o.s);  // RADIANS(180) is 3
+    } else if (floats.contains(f)) {
+        o.ty = Ty::Number;
+        o.nk = rt::Float;
+    } else if (ofItsArgument.contains(f) && a.size() == 1 && a[0].ty != Ty::Text && a[0].ty != Ty::Date) {
+        o.ty = Ty::Number;
+        o.nk = a[0].nk;
+        o.prec = a[0].prec;
+        o.scale = (f == QLatin1String("floor") || f == QLatin1String("ceiling")) && a[0].nk == rt::Decimal ? 0 : a[0].scale;
     }
     o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it

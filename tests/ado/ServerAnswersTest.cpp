@@ -2306,6 +2306,15 @@ TEST_F(ServerAnswers, TextFunctionsJoinWhereverPlusMeetsThem)
          "SELECT Descripcion AS R FROM V_TA_DEPOSITO WHERE IdDeposito = 'NQ1'\r\n"
          "DELETE FROM V_TA_DEPOSITO WHERE IdDeposito = 'NQ1'",
          "DEPOSITO 10 NAVE 2"},
+        {"SOUNDEX (Transact-SQL): returns varchar(4)", "SELECT SOUNDEX('a') + SOUNDEX('b') AS R", "A000B000"},
+        {"Mathematical functions: SQRT, EXP and the others return float; FLOOR, CEILING, SIGN the type of their argument;"
+         " a text beside a number is converted to it",
+         "SELECT SQRT(4) + '1' AS R", "3"},
+        {"Mathematical functions", "SELECT EXP(0) + '1.5' AS R", "2.5"},
+        {"Mathematical functions", "SELECT FLOOR(2.5) + '1' AS R", "3"},
+        {"Mathematical functions", "SELECT SIGN(-2) + '1' AS R", "0"},
+        {"Mathematical functions", "SELECT SIGN(-2) + '1.5' AS R", "error 245"},
+        {"Mathematical functions: RADIANS of an int is an int", "SELECT RADIANS(180) + '1' AS R", "4"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
