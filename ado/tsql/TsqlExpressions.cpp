@@ -636,11 +636,14 @@ Out Gen::func(const Expr &e, const Scope &sc)
                                           QStringLiteral("substring"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
                                           QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
                                           QStringLiteral("stuff"), QStringLiteral("replicate"), QStringLiteral("trim")};
-    if (!a.empty() && textual.contains(f) && (a[0].ty == Ty::Date || rank(a[0].nk) >= 3)) {
-        const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
-        a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
-        a[0].ty = Ty::Text;
-    }
+    // CHARINDEX looks for one text in another: both its first arguments
+    const size_t texts = textual.contains(f) ? 1 : f == QLatin1String("charindex") ? 2 : 0;
+    for (size_t i = 0; i < texts && i < a.size(); ++i)
+        if (a[i].ty == Ty::Date || rank(a[i].nk) >= 3) {
+            const int kind = a[i].ty == Ty::Date ? int(rt::Date) : int(a[i].nk);
+            a[i].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[i].s).arg(kind).arg(a[i].scale);
+            a[i].ty = Ty::Text;
+        }
     if (f == QLatin1String("datalength")) {
         need(1);
         o.s = QStringLiteral("panol_datalength(%1, %2)").arg(a[0].s).arg(storedBytes(*e.a[0], a[0], sc));

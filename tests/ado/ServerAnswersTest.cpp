@@ -2350,6 +2350,8 @@ TEST_F(ServerAnswers, LikeOverADateOrANumberMatchesTheServersTextOfIt)
         {like, "CREATE VIEW VNq_f AS SELECT Id, Fecha AS F, Cant * 1 AS C FROM Nq_f", ""},
         {like, "SELECT Id AS R FROM VNq_f WHERE F LIKE 'Dec%' AND C LIKE '3.000'", "3"},
         {like, "DELETE FROM Nq_f WHERE Fecha LIKE '2025%'\r\nSELECT COUNT(*) AS R FROM Nq_f", "3"},
+        {like, "SELECT CHARINDEX('2025', Fecha) AS R FROM Nq_f WHERE Id = 1", "8"},
+        {like, "SELECT CHARINDEX('.500', Cant) AS R FROM Nq_f WHERE Id = 1", "2"},
         {like, "DELETE FROM Nq_f WHERE Fecha LIKE 'Feb%'\r\nSELECT Id AS R FROM Nq_f ORDER BY Id", "1|3"},
     };
     CheckSession(cases, std::size(cases), Answer);
