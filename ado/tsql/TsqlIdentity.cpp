@@ -105,6 +105,9 @@ Gen::Identity Gen::identity(int first, int last) const
         if (!okSeed || !okStep)
             throw Fail{102, QStringLiteral("Incorrect syntax near 'IDENTITY'.")};
     }
+    // NOT FOR REPLICATION: the engine has no replication to leave it out of
+    if (end + 2 < b && toks_[size_t(end)].is("NOT") && toks_[size_t(end + 1)].is("FOR") && toks_[size_t(end + 2)].is("REPLICATION"))
+        end += 3;
     if (step != 1 || seed < 1)
         throw refuse(QStringLiteral("with a seed below 1 or an increment other than 1"));
     if (tableKey >= 0) {

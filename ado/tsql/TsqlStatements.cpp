@@ -744,7 +744,9 @@ Gen::TableTexts Gen::tableExprs(const Stmt &s)
         const Out v = ex(*x.e, sc);
         const QString text = x.e->k == Expr::Paren ? v.s : QLatin1Char('(') + v.s + QLatin1Char(')');
         if (x.k == TableExpr::Check) {
-            texts.insert(x.first, {x.last, text});
+            // CHECK NOT FOR REPLICATION: the engine has no replication to leave it out of
+            const bool replication = x.first >= 3 && toks_[size_t(x.first - 3)].is("NOT") && toks_[size_t(x.first - 1)].is("REPLICATION");
+            texts.insert(replication ? x.first - 3 : x.first, {x.last, text});
             continue;
         }
         // a computed column has the type of its expression, as the server

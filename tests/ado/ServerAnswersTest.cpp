@@ -2413,6 +2413,13 @@ TEST_F(ServerAnswers, ATablesScriptIsMadeAsTheServerMakesIt)
          "GO\r\nINSERT INTO Nq_u (codigo) VALUES ('x')\r\nSELECT id AS R FROM Nq_u",
          "5"},
         {script, "INSERT INTO Nq_u (codigo) VALUES ('x')", "error 2627|error 3621"},
+        {script,
+         "CREATE TABLE [dbo].[Nq_s]([id] [int] IDENTITY(1,1) NOT FOR REPLICATION NOT NULL, [a] [varchar](50) COLLATE Modern_Spanish_CI_AS NULL,"
+         " [c] [numeric](18, 4) NULL, CONSTRAINT [CK_Nq_s] CHECK NOT FOR REPLICATION (([c]>(0))),"
+         " CONSTRAINT [PK_Nq_s] PRIMARY KEY CLUSTERED ([id] ASC) WITH (PAD_INDEX = OFF, FILLFACTOR = 90) ON [PRIMARY]) ON [PRIMARY]\r\n"
+         "GO\r\nINSERT INTO Nq_s (a, c) VALUES ('x', 1.5)\r\nSELECT CAST(id AS varchar(3)) + a AS R FROM Nq_s",
+         "1x"},
+        {script, "INSERT INTO Nq_s (a, c) VALUES ('y', 0)", "error 547|error 3621"},
         {script, "CREATE TABLE Nq_w ([id] [int] IDENTITY(1,1) NOT NULL, a int NOT NULL, CONSTRAINT [PK_Nq_w] PRIMARY KEY CLUSTERED ([a] ASC)"
                  " WITH (PAD_INDEX = OFF) ON [PRIMARY]) ON [PRIMARY]", "error 195"},
         {script,
