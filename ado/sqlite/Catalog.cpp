@@ -137,13 +137,18 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
     schema = strip(schema);
     const QString prefix = schema.isEmpty() ? QString() : QStringLiteral("\"%1\".").arg(schema);
     sqlite3_stmt *st = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA %1table_info(\"%2\")").arg(prefix, name).toUtf8();
+    // table_xinfo: a computed column too (hidden 2 or 3), with the type of its expression
+    const QByteArray sql = QStringLiteral("PRAGMA %1table_xinfo(\"%2\")").arg(prefix, name).toUtf8();
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return std::nullopt;
     std::vector<tsql::ColumnInfo> cols;
     int pkCount = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        const int hidden = sqlite3_column_int(st, 6);
+        if (hidden == 1)
+            continue;  // a virtual table's own column
         tsql::ColumnInfo c;
+        c.computed = hidden >= 2;
         c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
         c.declType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
         Classify(c);

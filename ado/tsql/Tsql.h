@@ -43,6 +43,7 @@ struct ColumnInfo {
     bool isDate = false;
     long width = 0;     // declared text width, 0 when none
     bool identity = false;
+    bool computed = false;  // a computed column (name AS expression): never given a value
     // A view's computed column: the engine knows no declared type for it and
     // reads it as text, though it may hold a stored date.
     bool guessed = false;

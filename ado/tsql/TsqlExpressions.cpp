@@ -517,11 +517,13 @@ bool Gen::wideText(const Expr &e, const Scope &sc)
         return e.hasElse && wideText(*e.a.back(), sc);
     }
     case Expr::Func: {
+        if (e.text == QLatin1String("nchar"))
+            return true;
         // a text function's result is the type of the text it works on
         static const QSet<QString> first = {QStringLiteral("substring"), QStringLiteral("left"),  QStringLiteral("right"),
                                             QStringLiteral("ltrim"),     QStringLiteral("rtrim"), QStringLiteral("upper"),
                                             QStringLiteral("lower"),     QStringLiteral("replicate"), QStringLiteral("isnull"),
-                                            QStringLiteral("reverse")};
+                                            QStringLiteral("reverse"), QStringLiteral("trim")};
         if (first.contains(e.text) && !e.a.empty())
             return wideText(*e.a[0], sc);
         for (const auto &x : e.a)
@@ -558,6 +560,25 @@ bool EngineOnly(const QString &f)
     }();
     return names.contains(f) || f.startsWith(QLatin1String("json")) || f.startsWith(QLatin1String("sqlite_"))
         || f.startsWith(QLatin1String("panol_"));
+}
+
+} // namespace
+
+namespace {
+
+// The server's text of an int or decimal constant as written: its leading
+// zeros go, a point without digits before it gets one, a point without
+// digits after it goes. Empty for a float constant (1e3).
+QString WrittenNumberText(const QString &n)
+{
+    if (n.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QString();
+    const qsizetype dot = n.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? n : n.left(dot);
+    const QString fraction = dot < 0 || dot + 1 == n.size() ? QString() : n.mid(dot);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    return (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction;
 }
 
 } // namespace
@@ -614,12 +635,15 @@ Out Gen::func(const Expr &e, const Scope &sc)
     static const QSet<QString> textual = {QStringLiteral("len"),   QStringLiteral("left"),  QStringLiteral("right"),
                                           QStringLiteral("substring"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
                                           QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
-                                          QStringLiteral("stuff"), QStringLiteral("replicate")};
-    if (!a.empty() && textual.contains(f) && (a[0].ty == Ty::Date || rank(a[0].nk) >= 3)) {
-        const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
-        a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
-        a[0].ty = Ty::Text;
-    }
+                                          QStringLiteral("stuff"), QStringLiteral("replicate"), QStringLiteral("trim")};
+    // CHARINDEX looks for one text in another: both its first arguments
+    const size_t texts = textual.contains(f) ? 1 : f == QLatin1String("charindex") ? 2 : 0;
+    for (size_t i = 0; i < texts && i < a.size(); ++i)
+        if (a[i].ty == Ty::Date || rank(a[i].nk) >= 3) {
+            const int kind = a[i].ty == Ty::Date ? int(rt::Date) : int(a[i].nk);
+            a[i].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[i].s).arg(kind).arg(a[i].scale);
+            a[i].ty = Ty::Text;
+        }
     if (f == QLatin1String("datalength")) {
         need(1);
         o.s = QStringLiteral("panol_datalength(%1, %2)").arg(a[0].s).arg(storedBytes(*e.a[0], a[0], sc));
@@ -645,10 +669,13 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (number0 && a[1].ty == Ty::Date)
             throw Fail{257, QStringLiteral("Implicit conversion from data type datetime to %1 is not allowed. Use the CONVERT function to run this query.")
                                 .arg(declOf(a[0]).section(QLatin1Char('('), 0, 0).toLower())};
-        // a number written out is its own text, when it fits the column's width
+        // an int or decimal written out is the server's text of its value (007
+        // is '7', .5 is '0.5', 1.50 keeps its scale), when it fits the
+        // column's width; a float's (1e3 is '1000') is the engine's to make
         const bool numberWritten = e.a[1]->k == Expr::Num;
-        if (a[0].ty == Ty::Text && numberWritten && !(textCol && e.a[1]->text.size() > textCol->width))
-            a[1].s = quote(e.a[1]->text);
+        const QString written = numberWritten ? WrittenNumberText(e.a[1]->text) : QString();
+        if (a[0].ty == Ty::Text && !written.isEmpty() && !(textCol && written.size() > textCol->width))
+            a[1].s = quote(written);
         else if (a[0].ty == Ty::Text && ((number1 && (!a[1].fromLiteral || numberWritten)) || a[1].ty == Ty::Date)) {
             // a number or a datetime becomes the text the server makes of it
             // (an int too long for the width "*", a decimal one 8115)
@@ -737,6 +764,39 @@ Out Gen::func(const Expr &e, const Scope &sc)
     if (f == QLatin1String("left") || f == QLatin1String("right")) {
         need(2);
         o.s = QStringLiteral("panol_substr(%1, 1, %2, %3)").arg(a[0].s, a[1].s).arg(f == QLatin1String("left") ? 1 : 2);
+        o.ty = Ty::Text;
+        return o;
+    }
+    // CHAR is the code page's character of a code 0 to 255, NCHAR the
+    // Unicode one of a code up to 65535, any other code NULL; both are texts,
+    // so a + beside them joins (CHAR(13) + CHAR(10) is a line break).
+    if ((f == QLatin1String("char") && a.size() == 1) || f == QLatin1String("nchar")) {
+        need(1);
+        const bool wide = f == QLatin1String("nchar");
+        const long top = wide ? 65535 : 255;
+        bool plain = false;
+        const long n = e.a[0]->k == Expr::Num ? e.a[0]->text.toLong(&plain) : 0;
+        if (plain && (n < 0 || n > top)) {
+            o.s = QStringLiteral("CAST(NULL AS TEXT)");
+        } else if (plain) {
+            o.s = !wide && n >= 0x80 && n < 0xA0 ? quote(QString(codePageChar(uint(n)))) : QStringLiteral("char(%1)").arg(n);
+        } else {
+            Out code = a[0];
+            if (code.ty == Ty::Text) {
+                Out asInt;
+                asInt.ty = Ty::Number;
+                asInt.nk = rt::Int;
+                code.s = toNumber(code, asInt);
+            }
+            const QString c = QStringLiteral("CAST(%1 AS INTEGER)").arg(code.s);
+            QString high;
+            if (!wide) {
+                for (uint b = 0x80; b < 0xA0; ++b)
+                    high += codePageChar(b);
+                high = QStringLiteral("WHEN %1 BETWEEN 128 AND 159 THEN substr(%2, %1 - 127, 1) ").arg(c, quote(high));
+            }
+            o.s = QStringLiteral("(CASE %2WHEN %1 BETWEEN 0 AND %3 THEN char(%1) END)").arg(c, high).arg(top);
+        }
         o.ty = Ty::Text;
         return o;
     }
@@ -882,6 +942,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         {QStringLiteral("fn_solo_fecha"), Ty::Date}, {QStringLiteral("ltrim"), Ty::Text},
         {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
         {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
+        {QStringLiteral("trim"), Ty::Text},         {QStringLiteral("soundex"), Ty::Text},
     };
     auto it = types.find(f);
     if (o.ty == Ty::Text) {
@@ -895,6 +956,29 @@ Out Gen::func(const Expr &e, const Scope &sc)
                 o.ty = x.ty;
         // of smalldatetimes (and texts) a smalldatetime; a datetime among them rules
         o.minute = o.ty == Ty::Date && SmallDateOver(a);
+    }
+    // the server's number functions are numbers beside a text too:
+    // SQRT(4) + '1' adds, as FLOOR(2.5) + '1' does
+    static const QSet<QString> floats = {QStringLiteral("sqrt"), QStringLiteral("exp"),  QStringLiteral("log10"),
+                                         QStringLiteral("sin"),  QStringLiteral("cos"),  QStringLiteral("tan"),
+                                         QStringLiteral("asin"), QStringLiteral("acos"), QStringLiteral("atan"),
+                                         QStringLiteral("pi")};
+    static const QSet<QString> ofItsArgument = {QStringLiteral("floor"), QStringLiteral("ceiling"), QStringLiteral("sign")};
+    if ((f == QLatin1String("radians") || f == QLatin1String("degrees")) && a.size() == 1) {
+        // of a whole number a whole number; of a decimal one of a scale the
+        // engine does not follow, added as the float it holds
+        o.ty = Ty::Number;
+        o.nk = a[0].nk == rt::Unknown || a[0].nk == rt::Date || whole(a[0].nk) ? a[0].nk : rt::Float;
+        if (a[0].nk != rt::Unknown && a[0].nk != rt::Date && whole(a[0].nk))
+            o.s = QStringLiteral("CAST(%1 AS INTEGER)").arg(o.s);  // RADIANS(180) is 3
+    } else if (floats.contains(f)) {
+        o.ty = Ty::Number;
+        o.nk = rt::Float;
+    } else if (ofItsArgument.contains(f) && a.size() == 1 && a[0].ty != Ty::Text && a[0].ty != Ty::Date) {
+        o.ty = Ty::Number;
+        o.nk = a[0].nk;
+        o.prec = a[0].prec;
+        o.scale = (f == QLatin1String("floor") || f == QLatin1String("ceiling")) && a[0].nk == rt::Decimal ? 0 : a[0].scale;
     }
     o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it
@@ -1308,6 +1392,14 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
         o.ty = Ty::Number;
         SameCollation(v, p, "like");
+        // LIKE matches texts: a datetime, decimal, money or float is the
+        // server's text of it ('Jan 15 2025 12:00AM', a decimal at its scale)
+        for (Out *x : {&v, &p})
+            if (x->ty == Ty::Date || (x->ty == Ty::Number && rank(x->nk) >= 3)) {
+                const int kind = x->ty == Ty::Date ? int(rt::Date) : int(x->nk);
+                x->s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(x->s).arg(kind).arg(x->scale);
+                x->ty = Ty::Text;
+            }
         // an nvarchar side makes the match a Unicode one, where the
         // trailing blanks of the text count (N'abc  ' LIKE N'abc' is false)
         auto wide = [&](const Expr &x) {

@@ -176,7 +176,14 @@ private:
     Identity identity(int first, int last) const;
     // DDL as written, but for what the engine spells its own way; `made`
     // receives its IDENTITY column's numbering, if any.
-    QString generic(int first, int last, Identity *made = nullptr) const;
+    // A CREATE TABLE's DEFAULT, CHECK and computed column expressions in the
+    // engine's words, by the first token each replaces: the token after its
+    // last one, and its text.
+    using TableTexts = QHash<int, std::pair<int, QString>>;
+    TableTexts tableExprs(const Stmt &s);
+    // A column's DEFAULT in the engine's words (a date one read as a date).
+    QString defaultText(const Expr &def, const QString &typeName);
+    QString generic(int first, int last, Identity *made = nullptr, const TableTexts *texts = nullptr) const;
     // CREATE INDEX, or ALTER TABLE ... ADD of key constraints (TsqlKeys.cpp).
     void keys(const Stmt &s, Statement base, std::vector<Statement> &out);
     // CREATE TABLE's key options and filegroups, in the engine's words.

@@ -53,10 +53,14 @@ Gen::Identity Gen::identity(int first, int last) const
         const Token &head = toks_[size_t(a)];
         if (head.is("PRIMARY") || (head.is("CONSTRAINT") && a + 2 < b && toks_[size_t(a + 2)].is("PRIMARY"))) {
             tableKey = int(n);
+            // the key's columns are its first list: WITH (PAD_INDEX = OFF, ...)
+            // and ON [PRIMARY] after it say how the server stores the key
             int depth = 0;
             for (int i = a; i < b; ++i) {
                 const Token &k = toks_[size_t(i)];
                 depth += k.type == Tok::LPar ? 1 : k.type == Tok::RPar ? -1 : 0;
+                if (k.type == Tok::RPar && depth == 0)
+                    break;
                 if (depth == 1 && (k.type == Tok::Word || k.type == Tok::Name) && !k.is("ASC") && !k.is("DESC"))
                     tableKeyColumns += k.text.toUpper() + QLatin1Char(',');
             }
@@ -101,6 +105,9 @@ Gen::Identity Gen::identity(int first, int last) const
         if (!okSeed || !okStep)
             throw Fail{102, QStringLiteral("Incorrect syntax near 'IDENTITY'.")};
     }
+    // NOT FOR REPLICATION: the engine has no replication to leave it out of
+    if (end + 2 < b && toks_[size_t(end)].is("NOT") && toks_[size_t(end + 1)].is("FOR") && toks_[size_t(end + 2)].is("REPLICATION"))
+        end += 3;
     if (step != 1 || seed < 1)
         throw refuse(QStringLiteral("with a seed below 1 or an increment other than 1"));
     if (tableKey >= 0) {

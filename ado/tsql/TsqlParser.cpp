@@ -193,6 +193,7 @@ private:
     std::unique_ptr<Stmt> del();
     std::unique_ptr<Stmt> ifExists();
     std::unique_ptr<Stmt> alter();
+    void tableExpressions(Stmt &g);
 };
 
 TableName Parser::tableName()
@@ -1069,10 +1070,58 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         auto g = simple(Stmt::Generic);
         g->first = i_;
         g->last = end_;
+        if (k->is("CREATE") && isWord("TABLE", 1))
+            tableExpressions(*g);
         i_ = end_;
         return g;
     }
     fail(i_);
+}
+
+// The DEFAULT, CHECK and computed column expressions of a CREATE TABLE,
+// read as any expression is, so that they are translated as any other
+// (the rest of the table's text reaches the engine nearly as written).
+void Parser::tableExpressions(Stmt &g)
+{
+    int depth = 0, item = -1;
+    for (int i = g.first + 2; i < g.last; ++i) {
+        const Token &k = t_[size_t(i)];
+        if (k.type == Tok::LPar) {
+            if (++depth == 1 && item < 0)
+                item = i + 1;
+            continue;
+        }
+        if (k.type == Tok::RPar) {
+            if (--depth == 0)
+                return;
+            continue;
+        }
+        if (depth != 1 || item < 0)
+            continue;
+        if (k.type == Tok::Comma) {
+            item = i + 1;
+            continue;
+        }
+        TableExpr x;
+        if (k.is("DEFAULT") && !t_[size_t(i - 1)].is("SET")) {  // not ON DELETE SET DEFAULT
+            x.k = TableExpr::Default;
+        } else if (k.is("CHECK")) {
+            x.k = TableExpr::Check;
+            if (i + 3 < g.last && t_[size_t(i + 1)].is("NOT") && t_[size_t(i + 2)].is("FOR") && t_[size_t(i + 3)].is("REPLICATION"))
+                i += 3;
+        } else if (k.is("AS") && i == item + 1) {
+            x.k = TableExpr::Computed;
+        } else {
+            continue;
+        }
+        i_ = i + 1;
+        x.first = i_;
+        x.item = item;
+        x.e = x.k == TableExpr::Default ? unary() : x.k == TableExpr::Check ? postfix() : expr();
+        x.last = i_;
+        i = i_ - 1;
+        g.tableExprs.push_back(std::move(x));
+    }
 }
 
 // CREATE VIEW [owner.]name [(column, ...)] AS query. The body is a query of

@@ -410,9 +410,9 @@ QString Gen::insert(const Stmt &s, const QString &cond, QString &table)
         for (const auto &n : names)
             infos.push_back(findCol(cols.get(), n));
     } else if (cols && !s.defaultValues) {
-        // the server leaves the identity column out of an implicit column list
+        // the server leaves the identity and computed columns out of an implicit column list
         for (const auto &c : *cols) {
-            if (c.identity)
+            if (c.identity || c.computed)
                 continue;
             names << c.name;
             infos.push_back(&c);
@@ -706,7 +706,82 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
     return q;
 }
 
-QString Gen::generic(int first, int last, Identity *made) const
+QString Gen::defaultText(const Expr &def, const QString &typeName)
+{
+    Scope none;
+    Out v = ex(def, none);
+    if (isDateType(typeName) && def.k == Expr::Paren && def.a[0]->k == Expr::Str)
+        v.s = QLatin1Char('(') + dateText(def.a[0]->text) + QLatin1Char(')');
+    else if (isDateType(typeName) && v.lit)
+        v.s = dateText(v.lit->text);
+    if (def.k != Expr::Paren && def.k != Expr::Str && def.k != Expr::Num && def.k != Expr::Null)
+        v.s = QLatin1Char('(') + v.s + QLatin1Char(')');
+    return v.s;
+}
+
+Gen::TableTexts Gen::tableExprs(const Stmt &s)
+{
+    TableTexts texts;
+    if (s.tableExprs.empty())
+        return texts;
+    QString name;
+    for (int i = s.first + 2; i < s.last && toks_[size_t(i)].type != Tok::LPar; ++i)
+        if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
+            name = toks_[size_t(i)].text;  // the last part of [db.][dbo.]name
+    Scope sc;
+    Src src;
+    src.table = name;
+    src.alias = name;
+    src.cols = cache_.value(name.toUpper());
+    sc.srcs.push_back(src);
+    for (const TableExpr &x : s.tableExprs) {
+        const Token &column = toks_[size_t(x.item)];
+        if (x.k == TableExpr::Default) {
+            const QString type = x.item + 1 < s.last ? toks_[size_t(x.item + 1)].text.toUpper() : QString();
+            texts.insert(x.first, {x.last, defaultText(*x.e, type)});
+            continue;
+        }
+        const Out v = ex(*x.e, sc);
+        const QString text = x.e->k == Expr::Paren ? v.s : QLatin1Char('(') + v.s + QLatin1Char(')');
+        if (x.k == TableExpr::Check) {
+            // CHECK NOT FOR REPLICATION: the engine has no replication to leave it out of
+            const bool replication = x.first >= 3 && toks_[size_t(x.first - 3)].is("NOT") && toks_[size_t(x.first - 1)].is("REPLICATION");
+            texts.insert(replication ? x.first - 3 : x.first, {x.last, text});
+            continue;
+        }
+        // a computed column has the type of its expression, as the server
+        // gives it: the statements after it read it as one of that type
+        ColumnInfo typed;
+        typed.name = column.text;
+        typed.computed = true;
+        if (v.ty == Ty::Text) {
+            const bool wide = wideText(*x.e, sc);
+            typed.declType = wide ? QStringLiteral("nvarchar(4000)") : QStringLiteral("varchar(8000)");
+            typed.width = wide ? 4000 : 8000;
+            typed.isText = true;
+        } else if (v.ty == Ty::Date) {
+            typed.declType = v.minute ? QStringLiteral("smalldatetime") : QStringLiteral("datetime");
+            typed.isDate = true;
+        } else if (v.ty == Ty::Number) {
+            typed.declType = declOf(v);
+            typed.isNumber = !typed.declType.isEmpty();
+        }
+        QString declared = typed.declType;
+        if (typed.isText)
+            declared += QLatin1String(" COLLATE SUITE");
+        texts.insert(x.first - 1, {x.last, (declared.isEmpty() ? QString() : declared + QLatin1Char(' ')) + QLatin1String("AS ") + text});
+        if (src.cols) {
+            auto cols = std::make_shared<std::vector<ColumnInfo>>(*src.cols);
+            for (ColumnInfo &c : *cols)
+                if (c.name.compare(typed.name, Qt::CaseInsensitive) == 0)
+                    c = typed;
+            cache_.insert(name.toUpper(), cols);
+        }
+    }
+    return texts;
+}
+
+QString Gen::generic(int first, int last, Identity *made, const TableTexts *texts) const
 {
     if (last - first >= 3 && toks_[size_t(first)].is("DROP") && toks_[size_t(first + 1)].is("INDEX")) {
         // DROP INDEX [dbo.]table.index, or index ON table: the engine names
@@ -754,6 +829,15 @@ QString Gen::generic(int first, int last, Identity *made) const
     Tok prev = Tok::Semi;
     for (int i = first; i < last; ++i) {
         const Token &k = toks_[size_t(i)];
+        if (auto x = texts ? texts->find(i) : TableTexts::const_iterator(); texts && x != texts->end()) {
+            // an expression of the table, translated
+            if (!out.isEmpty())
+                out += QLatin1Char(' ');
+            out += x->second;
+            i = x->first - 1;
+            prev = Tok::RPar;
+            continue;
+        }
         // an owner before a name: dbo.T, [dbo].[T]
         if ((k.type == Tok::Word || k.type == Tok::Name) && k.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0 && i + 1 < last
             && toks_[size_t(i + 1)].type == Tok::Dot) {
@@ -855,6 +939,7 @@ void Gen::declare(int first, int last)
         c.isText = isTextType(u);
         c.isNumber = isNumType(u);
         c.isDate = isDateType(u);
+        c.computed = t.is("AS");  // typed by its expression once it is read
         bool primary = false;
         for (; k < item.size(); ++k) {
             const Token &w = toks_[size_t(item[k])];
@@ -1025,17 +1110,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
                 q += QLatin1String(" NULL");
             if (!c.constraint.isEmpty())
                 q += QLatin1String(" CONSTRAINT ") + ident(c.constraint);
-            if (c.hasDefault) {
-                Scope none;
-                Out v = ex(*c.def, none);
-                if (isDateType(c.typeName) && c.def->k == Expr::Paren && c.def->a[0]->k == Expr::Str)
-                    v.s = QLatin1Char('(') + dateText(c.def->a[0]->text) + QLatin1Char(')');
-                else if (isDateType(c.typeName) && v.lit)
-                    v.s = dateText(v.lit->text);
-                if (c.def->k != Expr::Paren && c.def->k != Expr::Str && c.def->k != Expr::Num && c.def->k != Expr::Null)
-                    v.s = QLatin1Char('(') + v.s + QLatin1Char(')');
-                q += QLatin1String(" DEFAULT ") + v.s;
-            }
+            if (c.hasDefault)
+                q += QLatin1String(" DEFAULT ") + defaultText(*c.def, c.typeName);
             st.sqlite = q;
             out.push_back(st);
             if (c.hasDefault && !c.notNull) {
@@ -1054,7 +1130,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         declare(s.first, s.last);
         base.kind = Kind::Modify;
         Identity id;
-        base.sqlite = generic(s.first, s.last, &id);
+        const TableTexts texts = tableExprs(s);
+        base.sqlite = generic(s.first, s.last, &id, &texts);
         if (base.sqlite.startsWith(QLatin1String("DROP INDEX ")))
             out.push_back(keptIndexCheck(base.sqlite.mid(11).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']')), base));
         if (s.select) {

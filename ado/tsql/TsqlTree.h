@@ -104,6 +104,15 @@ struct KeyDef {
     bool drop = false;          // ALTER TABLE ... DROP CONSTRAINT name
 };
 
+// An expression of a CREATE TABLE: a column's DEFAULT, a CHECK, or a
+// computed column's (name AS expression), with the tokens it takes.
+struct TableExpr {
+    enum K { Default, Check, Computed } k = Default;
+    int first = 0, last = 0;  // its tokens, the last exclusive
+    int item = 0;             // the first token of its column or constraint
+    ExprP e;
+};
+
 struct Stmt {
     enum K { Query, Insert, Update, Delete, If, AlterAdd, Keys, Generic, Begin, Commit, Rollback, TranCount, Noop, Set } k = Noop;
     SelectP select;                 // Query; INSERT ... SELECT
@@ -122,6 +131,7 @@ struct Stmt {
     std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD
     std::vector<KeyDef> keys;       // Keys: CREATE INDEX (one), ALTER TABLE ... ADD (each constraint)
     int first = 0, last = 0;        // Generic: token range (CREATE VIEW: up to AS, the body in select)
+    std::vector<TableExpr> tableExprs;  // Generic CREATE TABLE: its expressions, in text order
     QStringList setOptions;         // SET: the options (upper case), one value for them all
     QString setValue;
 };

@@ -349,19 +349,22 @@ QString binaryNumber(const Out &v, rt::Kind k)
     return QString::number(qint64(n));
 }
 
-QString binaryText(const Out &v)
+QChar codePageChar(uint byte)
 {
     // the bytes 0x80 to 0x9F where Windows-1252 differs from Latin-1
     static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    return byte >= 0x80 && byte < 0xA0 ? QChar(high[byte - 0x80]) : QChar(byte & 0xFF);
+}
+
+QString binaryText(const Out &v)
+{
     const QString digits = v.binary.mid(2);
     QString out;
-    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
-        const uint b = digits.mid(i, 2).toUInt(nullptr, 16);
-        out += b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
-    }
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2)
+        out += codePageChar(digits.mid(i, 2).toUInt(nullptr, 16));
     return out;
 }
 

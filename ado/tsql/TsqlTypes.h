@@ -92,6 +92,9 @@ QString moneyConstant(const QString &written);
 // as a bigint), two's complement, shorter ones taken as if zeros led.
 QString binaryNumber(const Out &v, rt::Kind k);
 
+// A byte as the character the database's code page (Windows-1252) gives it.
+QChar codePageChar(uint byte);
+
 // A binary constant as a text: each byte a character of the database's code
 // page (Windows-1252).
 QString binaryText(const Out &v);

@@ -2245,6 +2245,212 @@ TEST_F(ServerAnswers, IifIsNullLikeAndTheStatementsAloneInTheirBatchAnswerAsTheS
     EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM VDn_z")), QStringLiteral("error 208"));
 }
 
+// A text function beside + is a text, so + joins: each expression answers
+// as the same one written after '' (which always joins), in a SELECT, a
+// WHERE, REPLACE, CHARINDEX, an UPDATE and a view.
+TEST_F(ServerAnswers, TextFunctionsJoinWhereverPlusMeetsThem)
+{
+    struct Joined {
+        const char *expression, *answer;
+    };
+    const Joined joined[] = {
+        {"CHAR(65) + CHAR(66)", "AB"},
+        {"CHAR(49) + CHAR(48)", "10"},
+        {"NCHAR(65) + NCHAR(209)", "AÑ"},
+        {"CHAR(128) + CHAR(209)", "€Ñ"},
+        {"CHAR(65) + CHAR(256)", "NULL"},
+        {"CHAR('66') + CHAR(67.9)", "BC"},
+        {"TRIM(' 1 ') + TRIM(' 0 ')", "10"},
+        {"UPPER(CHAR(97)) + LOWER(CHAR(66))", "Ab"},
+        {"LEFT(CHAR(49), 1) + RIGHT(CHAR(50), 1)", "12"},
+        {"SUBSTRING(CHAR(49), 1, 1) + CHAR(48)", "10"},
+        {"ISNULL(CHAR(49), '') + COALESCE(CHAR(48), '')", "10"},
+        {"CHAR(49) + SPACE(1) + CHAR(50)", "1 2"},
+        {"REPLICATE(CHAR(48), 2) + STUFF('abc', 1, 1, CHAR(48))", "000bc"},
+        {"DATENAME(month, '20250115') + CHAR(33)", "January!"},
+        {"IIF(1 = 1, CHAR(49), CHAR(50)) + CASE WHEN 1 = 0 THEN CHAR(49) ELSE CHAR(48) END", "10"},
+        {"(SELECT CHAR(49)) + (SELECT MAX(CHAR(48)))", "10"},
+        {"LEN(CHAR(13) + CHAR(10))", "2"},
+        {"CHARINDEX(CHAR(10), CHAR(13) + CHAR(10))", "2"},
+        {"CHAR(49) + 1", "2"},
+    };
+    for (const Joined &j : joined) {
+        const QString e = QString::fromUtf8(j.expression);
+        SCOPED_TRACE(j.expression);
+        EXPECT_EQ(Answer(QStringLiteral("SELECT %1 AS R").arg(e)).toStdString(), j.answer);
+        EXPECT_EQ(Answer(QStringLiteral("SELECT %1 AS R").arg(e)), Answer(QStringLiteral("SELECT '' + %1 AS R").arg(e)));
+        if (QString::fromUtf8(j.answer) != QLatin1String("NULL"))
+            EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R WHERE %1 = '' + %1").arg(e)), QStringLiteral("1"));
+    }
+    const char *where = "CHAR and NCHAR (Transact-SQL): return char(1) and nchar(1); + between texts is concatenation";
+    const SessionCase cases[] = {
+        {where,
+         "CREATE TABLE Nq_obs (Id int PRIMARY KEY, Obs varchar(60))\r\n"
+         "INSERT INTO Nq_obs VALUES (1, 'CAÑO 100 MM' + CHAR(13) + CHAR(10) + 'LOTE 2026-01')\r\n"
+         "INSERT INTO Nq_obs VALUES (2, 'TORNILLO M8X20')\r\n"
+         "INSERT INTO Nq_obs VALUES (3, 'DEPOSITO 10' + CHAR(10) + 'NAVE 2')\r\n"
+         "SELECT COUNT(*) AS R FROM Nq_obs WHERE Obs LIKE '%' + CHAR(13) + CHAR(10) + '%'",
+         "1"},
+        {where, "SELECT CHARINDEX(CHAR(13) + CHAR(10), Obs) AS R FROM Nq_obs ORDER BY Id", "12|0|0"},
+        {where, "SELECT LEN(Obs) AS R FROM Nq_obs WHERE Obs = 'CAÑO 100 MM' + CHAR(13) + CHAR(10) + 'LOTE 2026-01'", "25"},
+        {where, "CREATE VIEW VNq_obs AS SELECT Id, CHAR(13) + CHAR(10) AS Salto, REPLACE(Obs, CHAR(13) + CHAR(10), ' ') AS Limpia FROM Nq_obs", ""},
+        {where, "SELECT REPLACE(Limpia, CHAR(10), '/') AS R FROM VNq_obs ORDER BY Id", "CAÑO 100 MM LOTE 2026-01|TORNILLO M8X20|DEPOSITO 10/NAVE 2"},
+        {where, "SELECT LEN(Salto + Salto) AS R FROM VNq_obs WHERE Id = 2", "4"},
+        {where, "UPDATE Nq_obs SET Obs = REPLACE(REPLACE(Obs, CHAR(13) + CHAR(10), ' '), CHAR(10), ' ')\r\n"
+                "SELECT Obs AS R FROM Nq_obs ORDER BY Id",
+         "CAÑO 100 MM LOTE 2026-01|TORNILLO M8X20|DEPOSITO 10 NAVE 2"},
+        {where, "UPDATE Nq_obs SET Obs = CHAR(65) + CHAR(66) + NCHAR(67) WHERE Id = 2\r\nSELECT Obs AS R FROM Nq_obs WHERE Id = 2", "ABC"},
+        {where,
+         "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('NQ1', 'DEPOSITO 10' + CHAR(13) + CHAR(10) + 'NAVE 2')\r\n"
+         "UPDATE V_TA_DEPOSITO SET Descripcion = REPLACE(Descripcion, CHAR(13) + CHAR(10), ' ') WHERE IdDeposito = 'NQ1'\r\n"
+         "SELECT Descripcion AS R FROM V_TA_DEPOSITO WHERE IdDeposito = 'NQ1'\r\n"
+         "DELETE FROM V_TA_DEPOSITO WHERE IdDeposito = 'NQ1'",
+         "DEPOSITO 10 NAVE 2"},
+        {"SOUNDEX (Transact-SQL): returns varchar(4)", "SELECT SOUNDEX('a') + SOUNDEX('b') AS R", "A000B000"},
+        {"Mathematical functions: SQRT, EXP and the others return float; FLOOR, CEILING, SIGN the type of their argument;"
+         " a text beside a number is converted to it",
+         "SELECT SQRT(4) + '1' AS R", "3"},
+        {"Mathematical functions", "SELECT EXP(0) + '1.5' AS R", "2.5"},
+        {"Mathematical functions", "SELECT FLOOR(2.5) + '1' AS R", "3"},
+        {"Mathematical functions", "SELECT SIGN(-2) + '1' AS R", "0"},
+        {"Mathematical functions", "SELECT SIGN(-2) + '1.5' AS R", "error 245"},
+        {"Mathematical functions: RADIANS of an int is an int", "SELECT RADIANS(180) + '1' AS R", "4"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// LIKE matches texts: a value of another type is converted to text first,
+// as CONVERT(varchar, value) with its default style writes it.
+TEST_F(ServerAnswers, LikeOverADateOrANumberMatchesTheServersTextOfIt)
+{
+    const char *like = "LIKE (Transact-SQL) and CAST and CONVERT: datetime to character, style 0 'mon dd yyyy hh:miAM';"
+                       " decimal at its scale; money with two decimals; float with six digits at most";
+    const SessionCase cases[] = {
+        {like,
+         "CREATE TABLE Nq_f (Id int PRIMARY KEY, Fecha datetime, Cant decimal(12,3), M money, Fl float, Sd smalldatetime, B bit)\r\n"
+         "INSERT INTO Nq_f VALUES (1, '20250115', 1.5, 10, 1.5, '20250205 13:07', 1)\r\n"
+         "INSERT INTO Nq_f VALUES (2, '20250205 09:05', 2.25, 10.5, 1234567, '20250105', 0)\r\n"
+         "INSERT INTO Nq_f VALUES (3, '20251205 23:59:59', 3, 0.125, 0.1, NULL, NULL)\r\n"
+         "SELECT COUNT(*) AS R FROM Nq_f WHERE Fecha LIKE '2025%'",
+         "0"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fecha LIKE 'Jan 15 2025 12:00AM'", "1"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fecha LIKE 'Feb  5 2025  9:05AM'", "2"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fecha LIKE '%11:59PM'", "3"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fecha NOT LIKE '%2025%' ORDER BY Id", ""},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Sd LIKE 'Feb  5 2025  1:07PM'", "1"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Cant LIKE '%.500'", "1"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Cant LIKE '3'", ""},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Cant * 2 LIKE '6.000'", "3"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE M LIKE '%.50'", "2"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE M LIKE '0.13'", "3"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fl LIKE '1.23457e+006'", "2"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE B LIKE '0'", "2"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE Fecha + 1 LIKE 'Jan 16%'", "1"},
+        {like, "SELECT Id AS R FROM Nq_f WHERE 'Jan 15 2025 12:00AM' LIKE Fecha", "1"},
+        {like, "CREATE VIEW VNq_f AS SELECT Id, Fecha AS F, Cant * 1 AS C FROM Nq_f", ""},
+        {like, "SELECT Id AS R FROM VNq_f WHERE F LIKE 'Dec%' AND C LIKE '3.000'", "3"},
+        {like, "DELETE FROM Nq_f WHERE Fecha LIKE '2025%'\r\nSELECT COUNT(*) AS R FROM Nq_f", "3"},
+        {like, "SELECT CHARINDEX('2025', Fecha) AS R FROM Nq_f WHERE Id = 1", "8"},
+        {like, "SELECT CHARINDEX('.500', Cant) AS R FROM Nq_f WHERE Id = 1", "2"},
+        {like, "DELETE FROM Nq_f WHERE Fecha LIKE 'Feb%'\r\nSELECT Id AS R FROM Nq_f ORDER BY Id", "1|3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// ISNULL converts its replacement to the first argument's type: a number
+// written in the text becomes the server's text of its value.
+TEST_F(ServerAnswers, IsNullWritesANumberAsTheServersTextOfItsValue)
+{
+    const char *isnull = "ISNULL (Transact-SQL) and CAST and CONVERT: an int, decimal or float constant converted to varchar";
+    const SessionCase cases[] = {
+        {isnull,
+         "CREATE TABLE Nq_n (Id int PRIMARY KEY, T varchar(10), C char(4), V varchar(2))\r\nINSERT INTO Nq_n VALUES (1, NULL, NULL, NULL)\r\n"
+         "SELECT ISNULL(T, 1e3) AS R FROM Nq_n",
+         "1000"},
+        {isnull, "SELECT ISNULL(T, 007) AS R FROM Nq_n", "7"},
+        {isnull, "SELECT ISNULL(T, .5) AS R FROM Nq_n", "0.5"},
+        {isnull, "SELECT ISNULL(T, 1.50) AS R FROM Nq_n", "1.50"},
+        {isnull, "SELECT ISNULL(T, 000.250) AS R FROM Nq_n", "0.250"},
+        {isnull, "SELECT ISNULL(T, 1e-3) AS R FROM Nq_n", "0.001"},
+        {isnull, "SELECT ISNULL(T, 1.5e10) AS R FROM Nq_n", "1.5e+010"},
+        {isnull, "SELECT ISNULL(C, 007) + '|' AS R FROM Nq_n", "7   |"},
+        {isnull, "SELECT ISNULL(V, 007) AS R FROM Nq_n", "7"},
+        {isnull, "SELECT ISNULL(V, 100) AS R FROM Nq_n", "*"},
+        {isnull, "SELECT ISNULL(V, 0.5) AS R FROM Nq_n", "error 8115"},
+        {isnull, "SELECT ISNULL(T, 12345678901) AS R FROM Nq_n", "error 8115"},
+        {isnull, "SELECT COUNT(*) AS R FROM Nq_n WHERE ISNULL(T, 007) = '7'", "1"},
+        {isnull, "UPDATE Nq_n SET T = ISNULL(T, .5)\r\nSELECT T AS R FROM Nq_n", "0.5"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A table as the server's own scripts write it is made, its defaults,
+// checks and computed columns translated as any expression; a function only
+// the engine knows is refused there as anywhere, and nothing is made.
+TEST_F(ServerAnswers, ATablesScriptIsMadeAsTheServerMakesIt)
+{
+    const char *script = "CREATE TABLE (Transact-SQL): IDENTITY, PRIMARY KEY ... WITH (index options) ON filegroup, TEXTIMAGE_ON;"
+                         " DEFAULT, CHECK and computed columns";
+    const char *unknown = "Database engine errors: 195 is not a recognized built-in function name";
+    const SessionCase cases[] = {
+        {script,
+         "SET ANSI_NULLS ON\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n"
+         "CREATE TABLE [dbo].[Nq_t](\r\n\t[id] [int] IDENTITY(1,1) NOT NULL,\r\n\t[descripcion] [varchar](50) NULL,\r\n"
+         "\t[importe] [decimal](18, 2) NULL,\r\n\t[nota] [text] NULL,\r\n"
+         " CONSTRAINT [PK_Nq_t] PRIMARY KEY CLUSTERED \r\n(\r\n\t[id] ASC\r\n)WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF,"
+         " IGNORE_DUP_KEY = OFF, ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON, OPTIMIZE_FOR_SEQUENTIAL_KEY = OFF) ON [PRIMARY]\r\n"
+         ") ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]\r\nGO\r\n"
+         "CREATE NONCLUSTERED INDEX [IX_Nq_t] ON [dbo].[Nq_t]\r\n(\r\n\t[descripcion] ASC\r\n)WITH (PAD_INDEX = OFF, SORT_IN_TEMPDB = OFF,"
+         " DROP_EXISTING = OFF, ONLINE = OFF, ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON) ON [PRIMARY]\r\nGO\r\n"
+         "INSERT INTO Nq_t (descripcion, importe) VALUES ('a', 1.5)\r\nINSERT INTO Nq_t (descripcion, importe) VALUES ('b', 2)\r\n"
+         "SELECT CAST(id AS varchar(5)) + descripcion AS R FROM Nq_t ORDER BY id",
+         "1a|2b"},
+        {script, "INSERT INTO Nq_t (descripcion) VALUES ('c')\r\nSELECT @@IDENTITY AS R", "3"},
+        {script,
+         "CREATE TABLE Nq_u ([id] [int] IDENTITY(5,1) NOT NULL, [codigo] [char](4) NOT NULL,"
+         " CONSTRAINT [PK_Nq_u] PRIMARY KEY NONCLUSTERED ([id] ASC) WITH (PAD_INDEX = OFF) ON [PRIMARY],"
+         " CONSTRAINT [UQ_Nq_u] UNIQUE NONCLUSTERED ([codigo] ASC) WITH (IGNORE_DUP_KEY = OFF) ON [PRIMARY]) ON [PRIMARY]\r\n"
+         "GO\r\nINSERT INTO Nq_u (codigo) VALUES ('x')\r\nSELECT id AS R FROM Nq_u",
+         "5"},
+        {script, "INSERT INTO Nq_u (codigo) VALUES ('x')", "error 2627|error 3621"},
+        {script,
+         "CREATE TABLE [dbo].[Nq_s]([id] [int] IDENTITY(1,1) NOT FOR REPLICATION NOT NULL, [a] [varchar](50) COLLATE Modern_Spanish_CI_AS NULL,"
+         " [c] [numeric](18, 4) NULL, CONSTRAINT [CK_Nq_s] CHECK NOT FOR REPLICATION (([c]>(0))),"
+         " CONSTRAINT [PK_Nq_s] PRIMARY KEY CLUSTERED ([id] ASC) WITH (PAD_INDEX = OFF, FILLFACTOR = 90) ON [PRIMARY]) ON [PRIMARY]\r\n"
+         "GO\r\nINSERT INTO Nq_s (a, c) VALUES ('x', 1.5)\r\nSELECT CAST(id AS varchar(3)) + a AS R FROM Nq_s",
+         "1x"},
+        {script, "INSERT INTO Nq_s (a, c) VALUES ('y', 0)", "error 547|error 3621"},
+        {script, "CREATE TABLE Nq_w ([id] [int] IDENTITY(1,1) NOT NULL, a int NOT NULL, CONSTRAINT [PK_Nq_w] PRIMARY KEY CLUSTERED ([a] ASC)"
+                 " WITH (PAD_INDEX = OFF) ON [PRIMARY]) ON [PRIMARY]", "error 195"},
+        {script,
+         "CREATE TABLE Nq_c (Id int PRIMARY KEY, A varchar(10) DEFAULT (CHAR(65) + CHAR(66)), F datetime DEFAULT ('20260115'),"
+         " N int DEFAULT ((0)), M money DEFAULT (-1), H AS (A + CHAR(33)), K AS N * 2, L AS LEN(A),"
+         " CONSTRAINT CK_Nq_c CHECK (F > '01/01/2020' AND A + CHAR(48) <> '00'))\r\n"
+         "INSERT INTO Nq_c (Id) VALUES (1)\r\nINSERT INTO Nq_c VALUES (2, '10', '20260301', 5, 2)\r\n"
+         "SELECT A + '|' + CONVERT(varchar(10), F, 120) + '|' + CAST(N AS varchar(5)) + '|' + CAST(M AS varchar(10)) + '|' + H AS R"
+         " FROM Nq_c ORDER BY Id",
+         "AB|2026-01-15|0|-1.00|AB!|10|2026-03-01|5|2.00|10!"},
+        {script, "SELECT H + H AS R FROM Nq_c ORDER BY Id", "AB!AB!|10!10!"},
+        {script, "SELECT K + L AS R FROM Nq_c ORDER BY Id", "2|12"},
+        {script, "INSERT INTO Nq_c (Id, F) VALUES (3, '20190101')", "error 547|error 3621"},
+        {script, "INSERT INTO Nq_c (Id, A) VALUES (3, '0')", "error 547|error 3621"},
+        {script, "SELECT COUNT(*) AS R FROM Nq_c", "2"},
+        {unknown, "CREATE TABLE Nq_e1 (Id int PRIMARY KEY, C varchar(10) CHECK (LENGTH(C) > 0))", "error 195"},
+        {unknown, "CREATE TABLE Nq_e2 (Id int PRIMARY KEY, C varchar(10) DEFAULT (IFNULL(NULL, 'x')))", "error 195"},
+        {unknown, "CREATE TABLE Nq_e3 (Id int PRIMARY KEY, A varchar(10), B AS (length(A)))", "error 195"},
+        {unknown, "CREATE TABLE Nq_e4 (Id int PRIMARY KEY, R int DEFAULT (random()))", "error 195"},
+        {unknown, "CREATE TABLE Nq_e5 (Id int PRIMARY KEY, R int CONSTRAINT DF_R DEFAULT abs(random()))", "error 195"},
+        {unknown, "SELECT COUNT(*) AS R FROM Nq_e1", "error 208"},
+        {unknown, "SELECT COUNT(*) AS R FROM Nq_e4", "error 208"},
+        {unknown,
+         "CREATE TABLE total (Id int PRIMARY KEY, length int, [date] datetime DEFAULT (GETDATE()))\r\n"
+         "CREATE TABLE Nq_r (Id int PRIMARY KEY REFERENCES total (Id), T int CHECK (T > 0))\r\n"
+         "INSERT INTO total (Id, length) VALUES (1, 2)\r\nSELECT length AS R FROM total",
+         "2"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
