@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -623,6 +624,150 @@ TEST_F(HistoriaDeSerieTest, ALineAddedOnALaterDayIsTheStepOutOfVouchersThatWaitF
             AnulaSiguiendo(g, vivos, "kits, X first");
         EXPECT_TRUE(vivos.empty());
         EXPECT_EQ(Series(), SeriesAlEmpezar());
+    }
+}
+
+// Chains drawn at random over three drills in three warehouses and both
+// kits: drills received where they are out, issued and lent where they
+// are, kits issued and given back, vouchers called up and saved unchanged,
+// a kit line lowered, a line added on a later day, vouchers annulled. After
+// every change each serial's history is possible at every place and
+// moment; a refused change stored nothing, and one to a stored voucher
+// names a step of a live voucher; in the end every voucher is undone by
+// following the words, the latest first, and the serials stand as they
+// began. HISTORIA_SEMILLA repeats one seed.
+TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
+{
+    const char *dada = std::getenv("HISTORIA_SEMILLA");
+    const std::vector<unsigned> semillas =
+        dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : std::vector<unsigned>{14601, 14602, 14603};
+    const QStringList taladros{L("S1"), L("S2"), L("S3")};
+    for (unsigned semilla : semillas) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (HISTORIA_SEMILLA repeats it)");
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        std::mt19937 azar(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC <> 'AJP'"));
+        // Where a drill stands (its warehouse), empty while it is out.
+        const auto donde = [&](const QString &serie) {
+            return Uno(L("SELECT TRIM(IdDeposito) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'TALADRO' AND NroSerie = '") +
+                       serie + L("' AND CANTIDAD > 0.5"));
+        };
+        std::vector<Guardado> vivos;
+        std::map<QString, int> lineasDe;  // each live voucher's lines
+        int numero = 10;
+        std::string momento;
+        const int pasos = entre(6, 14);
+        for (int paso = 1; paso <= pasos && !HasFailure(); ++paso) {
+            const int que = entre(0, 9);
+            const QString serie = taladros[entre(0, 2)];
+            const QString esta = donde(serie);
+            const QString deposito = QString::number(entre(1, 3));
+            const auto nuevo = [&](const QString &tc) {
+                return Guardado{tc, QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'))};
+            };
+            const QStringList antes = Todo();
+            QString dicho;
+            bool hecho = false;
+            bool cambio = false;  // a change to a stored voucher
+            Guardado g;
+            if (que <= 1 && esta.isEmpty()) {
+                g = nuevo(L("IR"));
+                momento += ", " + Nombre(g) + " receives " + serie.toStdString() + " at " + deposito.toStdString();
+                Nuevo(g.tc, g.numero, deposito);
+                TecleaTaladro(1, serie, true);
+                hecho = Guarda(dicho);
+            } else if (que <= 3 && !esta.isEmpty()) {
+                const bool lleva = entre(0, 1) == 0;
+                QString a = QString::number(entre(1, 3));
+                if (a == esta)
+                    a = esta == L("3") ? L("1") : QString::number(esta.toInt() + 1);
+                g = nuevo(lleva ? L("TR") : L("VS"));
+                momento += ", " + Nombre(g) + (lleva ? " lends " : " issues ") + serie.toStdString() + " from " +
+                           esta.toStdString() + (lleva ? " to " + a.toStdString() : "");
+                Nuevo(g.tc, g.numero, esta, lleva ? a : QString());
+                TecleaTaladro(1, serie, false);
+                hecho = Guarda(dicho);
+            } else if (que <= 5) {
+                const QString kit = entre(0, 1) == 0 ? L("KITM") : L("KIT3");
+                const int fuera = 20 - int(std::lround(Stock::ControlStock(L("1"), kit, L("UN"))));
+                const bool vuelve = fuera > 0 && entre(0, 2) == 0;
+                const int kits = vuelve ? entre(1, std::min(2, fuera)) : entre(1, 2);
+                g = nuevo(vuelve ? L("IR") : L("VS"));
+                momento += ", " + Nombre(g) + " of " + std::to_string(kits) + " " + kit.toStdString();
+                hecho = Kits(g, kit, kits, dicho);
+            } else if (!vivos.empty()) {
+                g = vivos[size_t(entre(0, int(vivos.size()) - 1))];
+                cambio = true;
+                if (que == 6) {
+                    momento += ", " + Nombre(g) + " saved again unchanged";
+                    const QStringList suyas = Suyas(g);
+                    Llama(g);
+                    hecho = Guarda(dicho);
+                    EXPECT_TRUE(hecho) << momento << ": " << dicho.toStdString();
+                    EXPECT_EQ(Suyas(g), suyas) << momento;
+                } else if (que == 7 && g.tc != L("TR") && lineasDe[g.tc + g.numero] == 1) {
+                    // A line added on a later day: a kit, or a drill that
+                    // stands in the voucher's warehouse (an exit) or is out
+                    // (a receipt).
+                    Llama(g);
+                    const QString suDeposito = f->Campo(L("IdDeposito"))->text().trimmed();
+                    if (entre(0, 1) == 0) {
+                        const QString kit = entre(0, 1) == 0 ? L("KITM") : L("KIT3");
+                        momento += ", " + Nombre(g) + " given a line of 1 " + kit.toStdString();
+                        TecleaEnGrilla(2, 0, kit + L("\r1\r"));
+                    } else {
+                        momento += ", " + Nombre(g) + " given a line of " + serie.toStdString();
+                        if (g.tc == L("VS") ? esta != suDeposito : !esta.isEmpty()) {
+                            momento += " (not there)";
+                            continue;
+                        }
+                        TecleaTaladro(2, serie, g.tc == L("IR"));
+                    }
+                    hecho = Guarda(dicho);
+                    if (hecho)
+                        lineasDe[g.tc + g.numero] = 2;
+                } else if (que == 8 && f->MSFlexGrid2 && g.tc != L("TR")) {
+                    Llama(g);
+                    const QString articulo = f->MSFlexGrid2->TextMatrix(1, 0).trimmed();
+                    const int q = int(std::lround(f->MSFlexGrid2->TextMatrix(1, 8).toDouble()));
+                    if (!articulo.startsWith(L("KIT")) || q < 2) {
+                        momento += ", " + Nombre(g) + " left as it was";
+                        continue;
+                    }
+                    momento += ", " + Nombre(g) + " kit line lowered to " + std::to_string(q - 1);
+                    CantidadTecleada(1, QString::number(q - 1));
+                    hecho = Guarda(dicho);
+                } else {
+                    momento += ", " + Nombre(g) + " annulled";
+                    hecho = Anula(g, dicho);
+                    if (hecho)
+                        vivos.erase(std::remove(vivos.begin(), vivos.end(), g), vivos.end());
+                }
+            } else {
+                continue;
+            }
+            if (hecho && !cambio) {
+                vivos.push_back(g);
+                lineasDe[g.tc + g.numero] = 1;
+            }
+            if (!hecho) {
+                momento += " (refused)";
+                EXPECT_EQ(Todo(), antes) << momento << ": " << dicho.toStdString();
+                if (cambio)
+                    EXPECT_FALSE(PasoNombrado(dicho, g).Vacio()) << momento << ": names no step: " << dicho.toStdString();
+            }
+            EXPECT_EQ(Imposibles(), QStringList()) << momento;
+        }
+        std::vector<Guardado> quedan = vivos;
+        for (auto it = vivos.rbegin(); it != vivos.rend() && !HasFailure(); ++it)
+            AnulaSiguiendo(*it, quedan, momento);
+        EXPECT_TRUE(quedan.empty()) << momento;
+        EXPECT_EQ(Series(), SeriesAlEmpezar()) << momento;
+        if (std::getenv("HISTORIA_PASOS"))
+            std::cout << momento << std::endl;
+        if (HasFailure())
+            ADD_FAILURE() << "the failure above came at" << momento;
     }
 }
 
