@@ -627,6 +627,24 @@ TEST_F(HistoriaDeSerieTest, ALineAddedOnALaterDayIsTheStepOutOfVouchersThatWaitF
     }
 }
 
+// A kit of a drill bit given back at another warehouse than the one its
+// bit left: that warehouse holds no serial of the bit to give back to, and
+// the refusal says the bit is kept by serial; nothing is stored.
+TEST_F(HistoriaDeSerieTest, AKitOfASerialInputGivenBackElsewhereIsRefusedSayingBySerial)
+{
+    QString dicho;
+    ASSERT_TRUE(Kits({L("VS"), L("00000010")}, L("KITM"), 1, dicho)) << dicho.toStdString();
+    const QStringList antes = Todo();
+    Nuevo(L("IR"), L("00000011"), L("2"));
+    TecleaEnGrilla(1, 0, L("KITM\r1\r"));
+    EXPECT_FALSE(Guarda(dicho));
+    EXPECT_TRUE(dicho.endsWith(L("La línea 1 (artículo KITM) no se puede grabar: su insumo MECHA se lleva por serie y el "
+                                 "depósito no tiene serie suya donde devolver 1 UN.\r\nNo se grabó ningún movimiento.")))
+        << dicho.toStdString();
+    EXPECT_EQ(Todo(), antes);
+}
+
+
 // Chains drawn at random over three drills in three warehouses and both
 // kits: drills received where they are out, issued and lent where they
 // are, kits issued and given back, vouchers called up and saved unchanged,
