@@ -651,7 +651,7 @@ TEST_F(HistoriaDeSerieTest, AKitOfASerialInputGivenBackElsewhereIsRefusedSayingB
 // a kit line lowered, a line added on a later day, vouchers annulled. After
 // every change each serial's history is possible at every place and
 // moment; a refused change stored nothing, and one to a stored voucher
-// names a step of a live voucher; in the end every voucher is undone by
+// that a serial's history holds up names a step of a live voucher; in the end every voucher is undone by
 // following the words, the latest first, and the serials stand as they
 // began. HISTORIA_SEMILLA repeats one seed.
 TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
@@ -772,7 +772,10 @@ TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
             if (!hecho) {
                 momento += " (refused)";
                 EXPECT_EQ(Todo(), antes) << momento << ": " << dicho.toStdString();
-                if (cambio)
+                // One refused by a serial's history names its step (a kit
+                // line given back where no serial of its input is out, or
+                // taken where none is in, is refused by the kit's plan).
+                if (cambio && dicho.contains(L(" quedaría ")))
                     EXPECT_FALSE(PasoNombrado(dicho, g).Vacio()) << momento << ": names no step: " << dicho.toStdString();
             }
             EXPECT_EQ(Imposibles(), QStringList()) << momento;
