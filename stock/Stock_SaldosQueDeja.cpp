@@ -445,7 +445,6 @@ std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const DeU
     return {0, QString()};
 }
 
-
 void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &series)
 {
     // A serial's rows say where the piece was at every moment. A change
@@ -461,6 +460,7 @@ void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &serie
     // end balances. Read by each serial's key, from the change's first
     // place of it on: the kept balance less the rows from there is what
     // stood before.
+    //
     // Another company's copy stands at that database's places, which a
     // save there does not carry: its annulment is held here, a save by its
     // balances.
