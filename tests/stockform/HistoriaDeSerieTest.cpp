@@ -647,7 +647,7 @@ TEST_F(HistoriaDeSerieTest, AKitOfASerialInputGivenBackElsewhereIsRefusedSayingB
 
 // Chains drawn at random over three drills in three warehouses and both
 // kits: drills received where they are out, issued and lent where they
-// are, kits issued and given back, vouchers called up and saved unchanged,
+// are, counted at a warehouse, kits issued and given back, vouchers called up and saved unchanged,
 // a kit line lowered, a line added on a later day, vouchers annulled. After
 // every change each serial's history is possible at every place and
 // moment; a refused change stored nothing, and one to a stored voucher
@@ -677,7 +677,7 @@ TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
         std::string momento;
         const int pasos = entre(6, 14);
         for (int paso = 1; paso <= pasos && !HasFailure(); ++paso) {
-            const int que = entre(0, 9);
+            const int que = entre(0, 10);
             const QString serie = taladros[entre(0, 2)];
             const QString esta = donde(serie);
             const QString deposito = QString::number(entre(1, 3));
@@ -689,7 +689,19 @@ TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
             bool hecho = false;
             bool cambio = false;  // a change to a stored voucher
             Guardado g;
-            if (que <= 1 && esta.isEmpty()) {
+            if (que == 10) {
+                // A count of the drills at a warehouse that finds this one
+                // there: the others there leave by the count.
+                g = nuevo(L("SI"));
+                momento += ", " + Nombre(g) + " counts " + serie.toStdString() + " at " + deposito.toStdString();
+                Nuevo(g.tc, g.numero, deposito);
+                Comprobante(g.tc, g.numero,
+                            {{{0, L("TALADRO")}, {1, L("TALADRO")}, {5, L("UN")}, {6, deposito}, {21, L("-1")}, {22, L("0")}}},
+                            deposito);
+                TecleaSeries({serie});
+                CantidadTecleada(1, L("1"));
+                hecho = Guarda(dicho);
+            } else if (que <= 1 && esta.isEmpty()) {
                 g = nuevo(L("IR"));
                 momento += ", " + Nombre(g) + " receives " + serie.toStdString() + " at " + deposito.toStdString();
                 Nuevo(g.tc, g.numero, deposito);
