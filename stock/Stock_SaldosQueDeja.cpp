@@ -638,19 +638,26 @@ void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &serie
                     otra = &m;
                 }
             }
-            // The place that breaks, else all of them together.
+            // The place that breaks, else all of them together: one piece or
+            // none, or no further from it than before the change (an earlier
+            // build's row of two pieces made one is no new fault).
+            const auto lejos = [](double q) {
+                return SerieEnUnPaso(QString(), q).isEmpty() ? 0.0 : q < 0 ? -q : q - 1;
+            };
+            const auto rompe = [&](double despues, double antes) {
+                return Menor(lejos(antes), lejos(despues));
+            };
             QString donde;
             double queda = 0;
             for (const QString &t : std::as_const(tocados))
-                if (!SerieEnUnPaso(QString(), conDespues.value(t)).isEmpty() &&
-                    !Iguales(conDespues.value(t), conAntes.value(t))) {
+                if (rompe(conDespues.value(t), conAntes.value(t))) {
                     donde = t;
                     queda = conDespues.value(t);
                     break;
                 }
             const bool enTodos = donde.isEmpty();
             if (enTodos) {
-                if (SerieEnUnPaso(QString(), todoDespues).isEmpty() || Iguales(todoDespues, todoAntes))
+                if (!rompe(todoDespues, todoAntes))
                     continue;
                 queda = todoDespues;
             }
