@@ -777,7 +777,8 @@ TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
             } else {
                 continue;
             }
-            if (hecho && !cambio) {
+            // A count that finds what stands stores nothing.
+            if (hecho && !cambio && Vivo(g)) {
                 vivos.push_back(g);
                 lineasDe[g.tc + g.numero] = 1;
             }
