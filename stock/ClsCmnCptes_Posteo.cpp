@@ -197,6 +197,7 @@ void Posteo::Anota()
 {
     if (pasada == 1 && !secuenciaDeLinea.contains(fila))
         secuenciaDeLinea.insert(fila, double(secuencia));
+    filaActual.lugar = LugarEscrito(LugarLlevado(false));
     filasNuevas.push_back(filaActual);
     if (cls_.PlanDelConteo)
         lugaresNuevas.push_back(LugarLlevado(false));
@@ -956,6 +957,15 @@ std::optional<double> Posteo::LugarDelConsumo(const QString &insumo, const QStri
             menor(mismo);
     }
     return mismo ? mismo : delInsumo ? delInsumo : delKit ? delKit : lugar;
+}
+
+// The place a row carrying `lugar` is written at, as the serials' history
+// reads it: none (a new movement) where the database keeps no places.
+double Posteo::LugarEscrito(const std::optional<double> &lugar)
+{
+    if (!guardaLugares)
+        guardaLugares = lugaresllevados::Guardados(gBaseDatos());
+    return *guardaLugares && lugar ? *lugar : 0;
 }
 
 // The place the row just built of voucher `tc` / `numero` carries, noted

@@ -547,6 +547,9 @@ public:
     std::optional<bool> guardaLugares;
     QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
     std::optional<double> LugarLlevado(bool consumo);
+    // The place a row carrying `lugar` is written at, for the guard (0: a
+    // new movement).
+    double LugarEscrito(const std::optional<double> &lugar);
     // A count's consumption row of the current line, of input `insumo` at
     // its lot, serial and position (blank input: the line's first), written
     // where the count's stored consumption of that line stood.

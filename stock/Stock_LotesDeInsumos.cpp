@@ -765,6 +765,7 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
     toma.sinLote = DeDiezMilesimos(std::max<int64_t>(DiezMilesimos(toma.pendiente), 0));
     toma.pendiente = 0;
     toma.porLotes = marcas.lote || marcas.serie;
+    toma.porSerie = marcas.serie;
 }
 
 } // namespace lotesinsumos

@@ -56,6 +56,7 @@ struct Toma {
     double sinLote = 0;                      // what no lot covers
     bool porLotes = false;                   // the input is kept by lot or serial (an article
                                              // kept otherwise may still hold lots)
+    bool porSerie = false;                   // ... by serial
     double pendiente = 0;                    // still to take after the line's own
     QHash<QString, size_t> porLote;          // where each place's share stands in `lotes`
 };

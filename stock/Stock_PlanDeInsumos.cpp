@@ -270,7 +270,10 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                                   c.unidadBaseInsumo + QStringLiteral(" de los ") + stocktexto::NumeroCuatro(total) +
                                   QStringLiteral(" que consume")
                             : QStringLiteral("su insumo ") + vb::Trim(n.codigo) +
-                                  QStringLiteral(" se lleva por lote y el depósito no tiene lote suyo donde devolver ") +
+                                  (n.toma.porSerie ? QStringLiteral(" se lleva por serie y el depósito no tiene serie "
+                                                                    "suya donde devolver ")
+                                                   : QStringLiteral(" se lleva por lote y el depósito no tiene lote "
+                                                                    "suyo donde devolver ")) +
                                   stocktexto::NumeroCuatro(n.toma.sinLote) + QStringLiteral(" ") + c.unidadBaseInsumo;
                     if (conteo) {
                         if (!rechazo)
@@ -315,6 +318,8 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                     f.unidad = c.unidadBaseInsumo;
                     f.cantidad = sentido * base;
                     f.enLinea = sentido * InsumoDesdeBase(base);
+                    // Where its row is written (a line typed: with the line).
+                    f.lugar = LugarEscrito(LugarDelConsumo(f.articulo, f.lote, f.serie, f.posicion));
                     filas.push_back(f);
                 };
                 if (!n.conLotes) {

@@ -8,6 +8,7 @@
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Cifras.h"
 #include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_PasoQueDeja.h"
 #include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
@@ -70,6 +71,7 @@ struct Donde_ {
     DB_Dll &db;
     QString propias;  // the voucher's stored rows there
     QString empresa;  // named with each warehouse; empty here
+    bool nombraPaso = true;  // a serial history's refusal names its step
 };
 
 QString NombreDeposito(const Donde_ &b, const QString &deposito)
@@ -295,10 +297,15 @@ void Articulo::Suma()
 void Articulo::Revisa(Rechazo &r)
 {
     const QMap<QString, DeUnaSerie> series = usaSerie_ ? PorSerie() : QMap<QString, DeUnaSerie>();
-    // An annulment first holds each serial's history: its refusal names the
-    // voucher that holds it up, where the balances below would name none.
-    if (anula_)
-        RevisaHistoria(r, series);
+    // Each serial's history first where another voucher's row holds it up
+    // (an annulment's always): its refusal names the step that lets the
+    // change through, where the balances below would name none. Where the
+    // change's own line breaks it, after them: they name that line.
+    Rechazo historia;
+    if (r.linea == 0)
+        RevisaHistoria(historia, series);
+    if (historia.linea != 0 && (anula_ || !historia.tcQueTraba.isEmpty()) && r.linea == 0)
+        r = historia;
     // Each place the change lowers, whether an exit takes from it or a
     // receipt is lowered or annulled: not below zero; and a lot an exit takes
     // whole left at exactly 0. The line to blame is the first exit there,
@@ -378,6 +385,8 @@ void Articulo::Revisa(Rechazo &r)
         }
         Propone(r, linea, codigo_, motivo);
     }
+    if (historia.linea != 0 && r.linea == 0)
+        r = historia;
 }
 
 QMap<QString, Articulo::DeUnaSerie> Articulo::PorSerie() const
@@ -436,27 +445,64 @@ std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const DeU
     return {0, QString()};
 }
 
-// A voucher as the person reads it: "IR 0001-00000003-X".
-QString ALaVista(const QString &tc, const QString &id)
-{
-    return vb::Trim(tc) + QStringLiteral(" ") + vb::Left(id, 4) + QStringLiteral("-") + vb::Mid(id, 5, 8) +
-           QStringLiteral("-") + vb::Mid(id, 13, 1);
-}
-
 void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &series)
 {
-    // A serial's rows say where the piece was at every moment: in after a
-    // row that brings it only while it was out, out after a row that takes
-    // it only while it was in. An annulment takes its rows out of that
-    // history, and the rows stored after them (a kit's receipt that brought
-    // the piece back, an exit that took it again) stay: walked in the order
-    // of their places without the voucher's own, from what stood before the
-    // first of them, each moment holds one piece or none, or the annulment
-    // is refused naming the voucher whose row says otherwise (a moment
-    // already so before is no new fault). Read by each serial's key, from
-    // the voucher's first row of it on: the kept balance less the rows from
-    // there is what stood before.
-    if (r.linea != 0 || filasPropias_.isEmpty())
+    // A serial's rows say where the piece was at every moment. A change
+    // takes the voucher's stored rows out of that history and puts its new
+    // ones in at their places (a called-up line at the place it keeps, a
+    // line typed after every stored row); the rows of the other vouchers
+    // stay where they are. Walked in the order of their places from the
+    // first place the change touches, every moment holds one piece or none
+    // at each place (warehouse, lot, position) and in all of them, or the
+    // change is refused (a moment already so before the change is no new
+    // fault). A serial whose rows the change leaves as they were keeps its
+    // history; one the change only brings new movements to is held by the
+    // end balances. Read by each serial's key, from the change's first
+    // place of it on: the kept balance less the rows from there is what
+    // stood before.
+    //
+    // Another company's copy stands at that database's places, which a
+    // save there does not carry: its annulment is held here, a save by its
+    // balances.
+    if (!usaSerie_ || (!anula_ && !base_->empresa.isEmpty()))
+        return;
+    constexpr double kAhora = std::numeric_limits<double>::infinity();
+    // Each line's turn among the new movements: the order of the plan.
+    QHash<int, int> turno;
+    for (const Fila *f : filas_)
+        if (!turno.contains(f->linea))
+            turno.insert(f->linea, int(turno.size()));
+    // The serials whose history the change moves, and from which place.
+    QMap<QString, double> desdeDe;
+    QStringList clavesSeries = filasPropias_.keys();
+    for (auto it = series.cbegin(); it != series.cend(); ++it)
+        if (!it->filas.empty() && !filasPropias_.contains(it.key()))
+            clavesSeries << it.key();
+    for (const QString &k : std::as_const(clavesSeries)) {
+        using Paso = std::tuple<QString, double, qint64>;  // place, moment, quantity in ten-thousandths
+        std::vector<Paso> antes, despues;
+        double desde = kAhora;
+        for (const filasguardadas::Fila *p : filasPropias_.value(k)) {
+            antes.emplace_back(ClaveDeLugar(p->deposito, p->lote, p->serie, p->posicion), p->lugar,
+                               stockcifras::DiezMilesimos(p->enArticulo));
+            desde = std::min(desde, p->lugar);
+        }
+        const auto serie = series.constFind(k);
+        if (serie != series.cend())
+            for (const Fila *f : serie->filas) {
+                despues.emplace_back(ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion),
+                                     f->lugar > 0 ? f->lugar : kAhora,
+                                     stockcifras::DiezMilesimos(EnArticulo(f->cantidad, f->unidad)));
+                if (f->lugar > 0)
+                    desde = std::min(desde, f->lugar);
+            }
+        std::sort(antes.begin(), antes.end());
+        std::sort(despues.begin(), despues.end());
+        if (antes == despues || desde == kAhora)
+            continue;
+        desdeDe.insert(k, desde);
+    }
+    if (desdeDe.isEmpty())
         return;
     auto &fn = BriscaNet2::Funciones();
     DB_Dll &db = base_->db;
@@ -481,21 +527,23 @@ void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &serie
     for (const QString &d : std::as_const(depositos))
         leidos.insert(Clave(d));
     QSet<qint64> propias;
-    double desde = std::numeric_limits<double>::max();
     for (const auto &filas : filasPropias_)
-        for (const filasguardadas::Fila *p : filas) {
+        for (const filasguardadas::Fila *p : filas)
             propias.insert(p->id);
-            desde = std::min(desde, p->lugar);
-        }
-    // Each serial's live rows from the voucher's first place of them on.
+    double desde = std::numeric_limits<double>::max();
+    for (const double d : std::as_const(desdeDe))
+        desde = std::min(desde, d);
+    // Each serial's live rows from the change's first place of it on.
     QHash<QString, std::vector<filasguardadas::Fila>> historias;
     constexpr int kPorLectura = 500;
-    const QStringList claves = filasPropias_.keys();
+    const QStringList claves = desdeDe.keys();
     for (const QString &d : std::as_const(depositos))
         for (int k = 0; k < claves.size(); k += kPorLectura) {
             QStringList nombres;
-            for (int j = k; j < std::min(int(claves.size()), k + kPorLectura); ++j)
-                nombres << Literal(filasPropias_.value(claves[j]).front()->serie, 25);
+            for (int j = k; j < std::min(int(claves.size()), k + kPorLectura); ++j) {
+                const auto serie = series.constFind(claves[j]);
+                nombres << Literal(serie != series.cend() ? serie->nombre : filasPropias_.value(claves[j]).front()->serie, 25);
+            }
             for (filasguardadas::Fila &f :
                  filasguardadas::Lee(db, articulo + QStringLiteral(" AND IdDeposito = '") + dbtext::DoblaComillas(d) +
                                          QStringLiteral("' AND NroSerie IN (") + nombres.join(QStringLiteral(", ")) +
@@ -503,50 +551,151 @@ void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &serie
                                      true))
                 historias[Clave(f.serie)].push_back(std::move(f));
         }
-    for (auto s = filasPropias_.cbegin(); s != filasPropias_.cend(); ++s) {
-        double primera = std::numeric_limits<double>::max();
-        for (const filasguardadas::Fila *p : s.value())
-            primera = std::min(primera, p->lugar);
+    // One row of a serial's walk: a stored row, stored still (both sides),
+    // the voucher's own (only before the change) or one of its new rows
+    // (only after it).
+    struct Movimiento {
+        double lugar = 0;
+        int turno = 0;
+        QString donde;  // the place's key
+        double cantidad = 0;
+        bool antes = false, despues = false;
+        const filasguardadas::Fila *guardada = nullptr;
+        const Fila *nueva = nullptr;
+    };
+    for (auto s = desdeDe.cbegin(); s != desdeDe.cend(); ++s) {
         std::vector<filasguardadas::Fila> &filas = historias[s.key()];
         filas.erase(std::remove_if(filas.begin(), filas.end(),
-                                   [&](const filasguardadas::Fila &f) { return f.lugar < primera; }),
+                                   [&](const filasguardadas::Fila &f) { return f.lugar < s.value(); }),
                     filas.end());
-        std::sort(filas.begin(), filas.end(), [](const auto &a, const auto &b) {
-            return a.lugar != b.lugar ? a.lugar < b.lugar : a.id < b.id;
-        });
-        // What stood before the first of the voucher's rows: the kept balance
-        // (of the warehouses read) less every row from there on.
-        double antes = 0;
+        // What stood at each place before the change's first place: the kept
+        // balance (of the warehouses read) less every row from there on.
+        QMap<QString, double> conAntes, conDespues;
+        QMap<QString, const Lugar *> lugarDe;
         const auto serie = series.constFind(s.key());
         if (serie != series.cend())
-            for (const auto &l : serie->lugares)
+            for (const auto &l : serie->lugares) {
+                lugarDe.insert(l.key(), &*l);
                 if (leidos.contains(Clave(l->deposito)))
-                    antes += l->saldo.antes;
-        for (const filasguardadas::Fila &f : filas)
-            antes -= f.enArticulo;
-        // Each moment (the rows of one place: a line and what derives from
-        // it), with the voucher's rows and without them.
-        double conPropias = antes, sinPropias = antes;
-        for (size_t i = 0; i < filas.size();) {
-            const double lugar = filas[i].lugar;
-            const filasguardadas::Fila *otra = nullptr;
-            for (; i < filas.size() && filas[i].lugar == lugar; ++i) {
-                conPropias += filas[i].enArticulo;
-                if (propias.contains(filas[i].id))
-                    continue;
-                sinPropias += filas[i].enArticulo;
-                if (!otra || std::abs(filas[i].enArticulo) > std::abs(otra->enArticulo))
-                    otra = &filas[i];
+                    conAntes[l.key()] += l->saldo.antes;
             }
-            if (!otra || SerieEnUnPaso(otra->serie, sinPropias).isEmpty() || Iguales(sinPropias, conPropias))
-                continue;
-            // The voucher the person annuls first: a kit's consumption is
+        std::vector<Movimiento> movimientos;
+        for (const filasguardadas::Fila &f : filas) {
+            Movimiento m;
+            m.lugar = f.lugar;
+            m.donde = ClaveDeLugar(f.deposito, f.lote, f.serie, f.posicion);
+            m.cantidad = f.enArticulo;
+            m.antes = true;
+            m.despues = !propias.contains(f.id);
+            m.guardada = &f;
+            conAntes[m.donde] -= f.enArticulo;
+            movimientos.push_back(m);
+        }
+        if (serie != series.cend())
+            for (const Fila *f : serie->filas) {
+                Movimiento m;
+                m.lugar = f->lugar > 0 ? f->lugar : kAhora;
+                m.turno = f->lugar > 0 ? 0 : turno.value(f->linea);
+                m.donde = ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion);
+                m.cantidad = EnArticulo(f->cantidad, f->unidad);
+                m.despues = true;
+                m.nueva = f;
+                movimientos.push_back(m);
+            }
+        std::stable_sort(movimientos.begin(), movimientos.end(), [](const Movimiento &a, const Movimiento &b) {
+            return a.lugar != b.lugar ? a.lugar < b.lugar : a.turno < b.turno;
+        });
+        conDespues = conAntes;
+        double todoAntes = 0, todoDespues = 0;
+        for (const double v : std::as_const(conAntes))
+            todoAntes += v;
+        todoDespues = todoAntes;
+        // Each moment: the rows of one place (a line and what derives from
+        // it), or one new line's rows.
+        for (size_t i = 0; i < movimientos.size();) {
+            const double lugar = movimientos[i].lugar;
+            const int suTurno = movimientos[i].turno;
+            QStringList tocados;
+            const Movimiento *otra = nullptr, *nueva = nullptr, *propia = nullptr;
+            for (; i < movimientos.size() && movimientos[i].lugar == lugar && movimientos[i].turno == suTurno; ++i) {
+                const Movimiento &m = movimientos[i];
+                if (!tocados.contains(m.donde))
+                    tocados << m.donde;
+                if (m.antes) {
+                    conAntes[m.donde] += m.cantidad;
+                    todoAntes += m.cantidad;
+                }
+                if (m.despues) {
+                    conDespues[m.donde] += m.cantidad;
+                    todoDespues += m.cantidad;
+                }
+                if (m.nueva) {
+                    if (!nueva)
+                        nueva = &m;
+                } else if (!m.despues) {
+                    propia = &m;
+                } else if (!otra || std::abs(m.cantidad) > std::abs(otra->cantidad)) {
+                    otra = &m;
+                }
+            }
+            // The place that breaks, else all of them together: one piece or
+            // none, or no further from it than before the change (an earlier
+            // build's row of two pieces made one is no new fault).
+            const auto lejos = [](double q) {
+                return SerieEnUnPaso(QString(), q).isEmpty() ? 0.0 : q < 0 ? -q : q - 1;
+            };
+            const auto rompe = [&](double despues, double antes) {
+                return Menor(lejos(antes), lejos(despues));
+            };
+            QString donde;
+            double queda = 0;
+            for (const QString &t : std::as_const(tocados))
+                if (rompe(conDespues.value(t), conAntes.value(t))) {
+                    donde = t;
+                    queda = conDespues.value(t);
+                    break;
+                }
+            const bool enTodos = donde.isEmpty();
+            if (enTodos) {
+                if (!rompe(todoDespues, todoAntes))
+                    continue;
+                queda = todoDespues;
+            }
+            const Movimiento &culpa = otra ? *otra : nueva ? *nueva : *propia;
+            const QString nombre = culpa.guardada ? culpa.guardada->serie : culpa.nueva->serie;
+            Lugar aqui;
+            if (const auto l = lugarDe.value(culpa.donde)) {
+                aqui.deposito = l->deposito;
+                aqui.posicion = l->posicion;
+            } else if (culpa.guardada) {
+                aqui.deposito = culpa.guardada->deposito;
+                aqui.posicion = culpa.guardada->posicion;
+            } else {
+                aqui.deposito = culpa.nueva->deposito;
+                aqui.posicion = culpa.nueva->posicion;
+            }
+            const bool demas = queda > 0;
+            QString motivo = QStringLiteral("la serie ") + nombre;
+            if (!enTodos)
+                motivo += QStringLiteral(" en ") + Donde(*base_, aqui);
+            motivo += demas ? QStringLiteral(" quedaría con ") + Numero(queda) + QStringLiteral(" piezas")
+                            : QStringLiteral(" quedaría en ") + Numero(queda) +
+                                  (unidad_.isEmpty() ? QString() : QStringLiteral(" ") + unidad_);
+            if (!otra) {
+                // The change's own line breaks it at its moment, or what
+                // the voucher no longer has does.
+                if (nueva && nueva->lugar != kAhora)
+                    motivo += QStringLiteral(" en el momento de la línea");
+                Propone(r, nueva ? nueva->nueva->linea : kSinLinea, codigo_, motivo);
+                return;
+            }
+            // The voucher the person changes first: a kit's consumption is
             // its kit's voucher's.
             QString tc, id;
             ado::Recordset rs;
             db.AbrirRecordset(QStringLiteral("SELECT TC, IdComprobante, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
                                              "WHERE ID = ") +
-                                  QString::number(otra->id),
+                                  QString::number(otra->guardada->id),
                               rs, &db.gCnn());
             if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
                 const auto campo = [&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); };
@@ -555,18 +704,19 @@ void Articulo::RevisaHistoria(Rechazo &r, const QMap<QString, DeUnaSerie> &serie
                 id = campo(deKit ? "IdComprobante_Origen" : "IdComprobante");
             }
             db.CierraRecordset(rs);
-            Lugar donde;
-            donde.deposito = otra->deposito;
-            donde.posicion = otra->posicion;
-            const bool demas = sinPropias > 0;
-            Propone(r, kSinLinea, codigo_,
-                    QStringLiteral("la serie ") + otra->serie + QStringLiteral(" en ") + Donde(*base_, donde) +
-                        (demas ? QStringLiteral(" quedaría con ") + Numero(sinPropias) + QStringLiteral(" piezas: entra después")
-                               : QStringLiteral(" quedaría en ") + Numero(sinPropias) +
-                                     (unidad_.isEmpty() ? QString() : QStringLiteral(" ") + unidad_) +
-                                     QStringLiteral(": sale después")) +
-                        QStringLiteral(" con el comprobante ") + ALaVista(tc, id) +
-                        QStringLiteral("; anule primero ese comprobante"));
+            motivo += (demas ? QStringLiteral(": entra después") : QStringLiteral(": sale después")) +
+                      (enTodos ? QStringLiteral(" en ") + Donde(*base_, aqui) : QString()) +
+                      QStringLiteral(" con el comprobante ") + ALaVista(tc, id);
+            // The line the save's change starts at, where its rows name the
+            // serial; else the article.
+            int linea = kSinLinea;
+            if (!anula_ && serie != series.cend() && !serie->filas.empty())
+                linea = serie->filas.front()->linea;
+            Propone(r, linea, codigo_, motivo);
+            r.tcQueTraba = tc;
+            r.idQueTraba = id;
+            r.filaQueTraba = otra->guardada->id;
+            r.lugarQueTraba = otra->guardada->lugar;
             return;
         }
     }
@@ -623,6 +773,12 @@ void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<const filasguardad
 }
 
 } // namespace
+
+QString ALaVista(const QString &tc, const QString &id)
+{
+    return vb::Trim(tc) + QStringLiteral(" ") + vb::Left(id, 4) + QStringLiteral("-") + vb::Mid(id, 5, 8) +
+           QStringLiteral("-") + vb::Mid(id, 13, 1);
+}
 
 QString SerieEnUnPaso(const QString &serie, double queda)
 {
@@ -762,8 +918,8 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
     // checked though no new row names them (what those rows gave or took
     // is undone), those kept by lots or serials, and those whose rows gave
     // to a place without lot or serial, which the change may lower.
-    // An annulment reads their places too, for the history it leaves.
-    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias, filas.empty());
+    // With their places, for the history the change leaves.
+    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias, true);
     // By article: each article weighs its own, and neither a count of the
     // catalogue nor an article's history is read once per article. Those
     // that name no lot nor serial apart, for the articles kept without them.
@@ -811,6 +967,12 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
         a.Suma();
         a.Revisa(r);
     }
+    // A history held up by another voucher's row names the step that lets
+    // the change through: here, one that can be taken now; in another
+    // company's database, that voucher.
+    if (!r.tcQueTraba.isEmpty() && base.nombraPaso)
+        r.motivo += base.empresa.isEmpty() ? pasoquedeja::Paso(base.db, r, tc, idComprobante)
+                                           : QStringLiteral("; anule primero ese comprobante");
     return r;
 }
 
@@ -828,7 +990,7 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
 
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante, const OtraBase &otra)
 {
-    const Donde_ alli{*otra.db, otra.propias, vb::Trim(otra.empresa)};
+    const Donde_ alli{*otra.db, otra.propias, vb::Trim(otra.empresa), otra.nombraPaso};
     return RevisaEn(alli, filas, tc, idComprobante);
 }
 

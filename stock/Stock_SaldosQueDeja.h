@@ -9,11 +9,14 @@
 // left at exactly 0, and a count moves an article kept by lots or serials
 // only through rows that name them. A balance the save leaves as it found
 // it is never refused: saving a stored voucher again unchanged makes
-// nothing worse. An annulment is the same change with no rows left, and
-// it also leaves every serial's history possible: the serial's rows stored
-// after the voucher's, in the order of their places, never bring the piece
-// in while it is in stock nor take it out while it is out, or the refusal
-// names the voucher whose row would (annulled first, it lets this one go).
+// nothing worse. An annulment is the same change with no rows left. Every
+// change also leaves each serial's history possible: the serial's rows, in
+// the order of their places, hold one piece or none at every place
+// (warehouse, lot and position) and in all of them at every moment, so they
+// never bring the piece in while it is in stock nor take it out while it is
+// out. A change that would break it is refused naming a step that lets it
+// through and can be taken now: a voucher to annul first, or a voucher's
+// later line to delete first (see Stock_PasoQueDeja.h).
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -33,6 +36,10 @@ struct Fila {
     QString unidad;            // unit of `cantidad`: the base quantity's, else the row's
     double cantidad = 0;       // CantidadUD, else Cantidad, signed
     double enLinea = 0;        // Cantidad, in the line's unit
+    // The place in time the row is written at: a called-up line's stored
+    // place, which the save carries; 0 for a new movement, after every
+    // stored row (the rows of one line together, in the lines' order).
+    double lugar = 0;
 };
 
 // A balance before the save (what the stored rows hold now) and after it
@@ -43,6 +50,9 @@ struct Saldo {
     // What the voucher's rows find there: the stored rows but its own.
     double sinPropias = 0;
 };
+
+// A voucher as the person reads it: "IR 0001-00000003-X".
+QString ALaVista(const QString &tc, const QString &idComprobante);
 
 // Why a serial number cannot be left at `s` (empty when it can): it holds
 // one piece or none, in all warehouses and positions together.
@@ -105,6 +115,12 @@ constexpr int kSinLinea = std::numeric_limits<int>::max();
 struct Rechazo {
     int linea = 0;
     QString articulo, motivo;
+    // A serial's history refused at a row of another voucher: that voucher
+    // (a kit's consumption: its kit's voucher), the row and its place. The
+    // refusal's words end with the step that lets the change through.
+    QString tcQueTraba, idQueTraba;
+    qint64 filaQueTraba = 0;
+    double lugarQueTraba = 0;
 };
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante);
 
@@ -116,6 +132,9 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
 struct OtraBase {
     DB_Dll *db = nullptr;
     QString propias, empresa;
+    // Whether a refusal of a serial's history names its step; the step's
+    // own checks name none.
+    bool nombraPaso = true;
 };
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante,
                const OtraBase &otra);

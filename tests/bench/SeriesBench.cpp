@@ -1,7 +1,8 @@
 // The guard of a voucher of many serials of one article: a receipt of
 // 1,000, 4,000 and 10,000 new serials checked before it is written, and the
 // annulment of such a receipt stored (the history each of its serials
-// leaves read by the serial's key). Each size on an article of its own, its
+// leaves read by the serial's key), and the receipt saved again as new
+// movements (each serial's history walked). Each size on an article of its own, its
 // receipt stored once when the database is made; the new receipt's serials
 // are none the stock holds. CPU time is the figure.
 #include "BenchDb.h"
@@ -73,6 +74,25 @@ void BM_AnulacionDeSeries(benchmark::State &state)
     state.counters["series"] = n;
 }
 BENCHMARK(BM_AnulacionDeSeries)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The stored receipt of `n` serials saved again with every row a new
+// movement (a database that keeps no places writes them again at new
+// IDs): each serial's history from the receipt on is walked, read by the
+// serials' keys.
+void BM_ReciboOtraVez(benchmark::State &state)
+{
+    Conecta();
+    const int n = int(state.range(0));
+    const QString id = QStringLiteral("0001%1X").arg(n, 8, 10, QLatin1Char('0'));
+    std::vector<saldosquedeja::Fila> filas = Recibo(n);
+    for (int i = 0; i < n; ++i)
+        filas[size_t(i)].serie = QStringLiteral("G%1").arg(i + 1, 6, 10, QLatin1Char('0'));
+    for (auto _ : state)
+        if (saldosquedeja::Revisa(filas, QStringLiteral("IR"), id).linea != 0)
+            state.SkipWithError("the receipt saved again was refused");
+    state.counters["series"] = n;
+}
+BENCHMARK(BM_ReciboOtraVez)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -409,7 +409,8 @@ TEST_F(SaldosQueDejaTest, ATransferAnnulledAfterItsLotLeftTheDestinationIsRefuse
 // piece at every step of the rows, from what stood before the voucher (the
 // stock but its own rows, one piece or none), not only at their end: the
 // exit's own earlier row never counts as a second piece of S1. A serial
-// whose rows stay as stored is never refused.
+// whose rows stay as stored is never refused; one whose history the rows
+// break is refused naming the voucher that lets them through.
 TEST_F(SaldosQueDejaTest, ASerialIsOnePieceAtEveryStepOfAVouchersRows)
 {
     Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
@@ -418,9 +419,20 @@ TEST_F(SaldosQueDejaTest, ASerialIsOnePieceAtEveryStepOfAVouchersRows)
             "('AJP', '000100000006X', 'TALADRO', NULL, 'S1', 'A02', 'UN', 1, 1, 'UN', '   1'), "
             "('VS', '000100000007X', 'TALADRO', NULL, 'S3', '', 'UN', -2, -2, 'UN', '   2'), "
             "('AJP', '000100000006X', 'TALADRO', NULL, 'S3', '', 'UN', 2, 2, 'UN', '   2')"));
+    // A line called up carries the place of the stored row it was called up
+    // from while it keeps that row's balance (a line typed is a new
+    // movement), as the posting writes it.
+    const auto lugarDe = [&](const char *voucher) {
+        return testsupport::FilasDe(gBaseDatos().gCnn(), L("SELECT ID FROM V_MV_STOCK WHERE IdComprobante = '") +
+                                                             L(voucher) + L("' AND TC = 'VS'"))
+            .value(0)
+            .toDouble();
+    };
+    const double del5 = lugarDe("000100000005X"), del7 = lugarDe("000100000007X");
     const auto fila = [](int linea, const char *serie, double q, const char *deposito = "   1",
-                         const char *posicion = "A02") {
+                         const char *posicion = "A02", double lugar = 0) {
         saldosquedeja::Fila f;
+        f.lugar = lugar;
         f.linea = linea;
         f.articulo = L("TALADRO");
         f.deposito = L(deposito);
@@ -438,16 +450,22 @@ TEST_F(SaldosQueDejaTest, ASerialIsOnePieceAtEveryStepOfAVouchersRows)
         const char *motivo;
     };
     const std::vector<Caso> casos = {
-        {"saved again as it was", "000100000005X", {fila(1, "S1", -1)}, 0, ""},
-        {"one row taking S1 twice", "000100000005X", {fila(1, "S1", -2)}, 1,
+        {"saved again as it was", "000100000005X", {fila(1, "S1", -1, "   1", "A02", del5)}, 0, ""},
+        {"one row taking S1 twice", "000100000005X", {fila(1, "S1", -2, "   1", "A02", del5)}, 1,
          "la serie S1 quedaría con -1 piezas y cada serie es una sola pieza"},
-        {"a second line taking S1 again", "000100000005X", {fila(1, "S1", -1), fila(2, "S1", -1)}, 2,
+        {"a second line taking S1 again", "000100000005X",
+         {fila(1, "S1", -1, "   1", "A02", del5), fila(2, "S1", -1)}, 2,
          "la serie S1 quedaría con -1 piezas y cada serie es una sola pieza"},
-        {"a second line taking S2", "000100000005X", {fila(1, "S1", -1), fila(2, "S2", -1)}, 0, ""},
+        {"a second line taking S2", "000100000005X", {fila(1, "S1", -1, "   1", "A02", del5), fila(2, "S2", -1)}, 0,
+         ""},
+        // S1 would come back by receipt 6 while in stock: the refusal names
+        // the voucher to annul first.
         {"taking S2 instead, S1 left twice", "000100000005X", {fila(1, "S2", -1)}, saldosquedeja::kSinLinea,
-         "la serie S1 está en stock en el depósito 1 (CENTRAL), posición A02"},
-        {"an earlier build's row of two pieces saved as it was", "000100000007X", {fila(1, "S3", -2, "   2", "")}, 0, ""},
-        {"that row made one piece", "000100000007X", {fila(1, "S3", -1, "   2", "")}, 0, ""},
+         "la serie S1 en el depósito 1 (CENTRAL), posición A02 quedaría con 2 piezas: entra después con el comprobante "
+         "AJP 0001-00000006-X; anule primero ese comprobante"},
+        {"an earlier build's row of two pieces saved as it was", "000100000007X", {fila(1, "S3", -2, "   2", "", del7)},
+         0, ""},
+        {"that row made one piece", "000100000007X", {fila(1, "S3", -1, "   2", "", del7)}, 0, ""},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -4,8 +4,8 @@
 // fro; annulled from the toolbar in any order, each annulment is stored
 // only where every serial's live rows, in the order of their places, still
 // say one piece or none at every moment, and is otherwise refused naming
-// the voucher that holds it up; and every voucher can be annulled in some
-// order, the latest first.
+// the voucher that holds it up and one to annul first that can be annulled
+// now; and every voucher can be annulled in some order, the latest first.
 #include "LotesFixture.h"
 
 #include "support/EjecutaEnArchivo.h"
@@ -171,12 +171,18 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnid
             malas << L("the kept serial balances are not the rows' sum");
         return malas;
     }
-    // The voucher a refusal names, as "tc|number"; empty when it names none.
+    // The voucher a refusal names to annul first, as "tc|number": the one
+    // that holds it up, or another that can be annulled now; empty when it
+    // names none.
     static QString Nombrado(const QString &dicho)
     {
         static const QRegularExpression nombre(
             QStringLiteral("con el comprobante (\\S+) 0001-(\\d{8})-X; anule primero ese comprobante\\."));
-        const QRegularExpressionMatch m = nombre.match(dicho);
+        static const QRegularExpression otro(
+            QStringLiteral("; anule primero el comprobante (\\S+) 0001-(\\d{8})-X\\."));
+        QRegularExpressionMatch m = nombre.match(dicho);
+        if (!m.hasMatch())
+            m = otro.match(dicho);
         return m.hasMatch() ? m.captured(1) + L("|") + m.captured(2) : QString();
     }
     // Annuls `g` and holds the outcome to the rule: stored with every
@@ -231,9 +237,10 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnid
 // The chain, with a kit's receipt, with a count of kits in its
 // place, and with a kit of a drill bit: exit A of one kit takes M5, A2 of
 // two takes M6 and M7, R brings three kits back (M5 to M7), B of two takes
-// M5 and M6. A annulled first is refused, naming R (M5 would come back at
-// R while in stock); then the four annulled in each of their 24 orders,
-// the rest the latest first.
+// M5 and M6. A annulled first is refused: M5 would come back at R while in
+// stock, and R cannot go before B, so it names B, which can be annulled
+// now; then the four annulled in each of their 24 orders, the rest the
+// latest first.
 TEST_F(AnulaHistoriaDeSerieTest, EveryOrderOfAnnulmentsLeavesEverySerialsHistoryPossible)
 {
     struct Caso {
@@ -267,7 +274,7 @@ TEST_F(AnulaHistoriaDeSerieTest, EveryOrderOfAnnulmentsLeavesEverySerialsHistory
         EXPECT_EQ(dicho, L("Confirma la baja de este registro? | ¿Realmente desea anular este comprobante? | El Comprobante no fue anulado\r\n\r\nEl artículo ") +
                              insumo + L(" no se puede anular: la serie M5 en el depósito 1 (CENTRAL) quedaría con 2 "
                                         "piezas: entra después con el comprobante ") +
-                             r.tc + L(" 0001-00000012-X; anule primero ese comprobante."));
+                             r.tc + L(" 0001-00000012-X; anule primero el comprobante VS 0001-00000013-X."));
         EXPECT_EQ(Todo(), antes);
 
         const std::vector<Guardado> cadena{a, a2, r, b};

@@ -11,6 +11,7 @@
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -1983,8 +1984,13 @@ TEST_F(KitsPorLotesTest, SerialInputsComingBackByEveryRoadDrawnAtRandomStayOnePi
         }
         // Everything undone, the latest first where an earlier one waits for
         // it: a plain receipt's row taken out while its serial is in stock.
+        // Where no annulment goes (vouchers that wait for each other through
+        // a line one was given later), the step the last refusal names: that
+        // line deleted from its voucher, which is saved.
         for (bool avanza = true; avanza && !vivos.empty();) {
             avanza = false;
+            QString ultimo;
+            std::pair<QString, QString> deQuien;
             for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
                 QString dicho;
                 const QStringList antes = todo();
@@ -1998,11 +2004,34 @@ TEST_F(KitsPorLotesTest, SerialInputsComingBackByEveryRoadDrawnAtRandomStayOnePi
                     Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '") + it->second + L("'"));
                 } else if (!AnulaCualquiera(it->first, it->second, dicho)) {
                     EXPECT_EQ(todo(), antes) << dicho.toStdString();
+                    ultimo = dicho;
+                    deQuien = *it;
                     continue;
                 }
                 vivos.erase(std::next(it).base());
                 avanza = true;
                 break;
+            }
+            static const QRegularExpression linea(QStringLiteral(
+                "; borre primero (?:del comprobante (\\S+) 0001-(\\d{8})-X|de este comprobante) su línea de (\\S+) "
+                "que mueve la serie"));
+            const QRegularExpressionMatch m = linea.match(ultimo);
+            if (!avanza && m.hasMatch()) {
+                const std::pair<QString, QString> suyo =
+                    m.captured(1).isEmpty() ? deQuien : std::pair<QString, QString>{m.captured(1), m.captured(2)};
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(suyo.first, suyo.second);
+                MuestraVentana();
+                int ultima = 0;
+                for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                    if (f->MSFlexGrid2->TextMatrix(r, 0).trimmed() == m.captured(3))
+                        ultima = r;
+                ASSERT_NE(ultima, 0) << ultimo.toStdString();
+                BorraLinea(ultima);
+                QString dicho;
+                EXPECT_TRUE(Guarda(dicho)) << "the step named: " << ultimo.toStdString() << ": " << dicho.toStdString();
+                avanza = !f->lHayError;
             }
             ComoSumanLasFilas("annulling");
         }
