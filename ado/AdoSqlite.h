@@ -135,8 +135,8 @@ void UpgradeTakenLines(sqlite3 *db);
 // read-only instead). A file that keeps no places and whose movements'
 // table cannot take them (another shape than the schema's) is left as it
 // was, read and written as the earlier build did, without the failure. An
-// index missing alone changes no figure: a file busy
-// or without room for it is left as it stands. When the schema file is
+// index missing alone changes no figure: it is made told to `progress`,
+// and a file busy or without room for it is left as it stands. When the schema file is
 // missing it changes nothing. A file given its row places takes the count
 // objects (UpgradeCountBalances) in the same transaction.
 std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
@@ -144,6 +144,12 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
 // Whether the file open on `db` keeps stock movements without the places'
 // objects UpgradeVoucherPlaces makes, or with some in an earlier form.
 bool VoucherPlacesWaiting(sqlite3 *db);
+
+// Whether the file open on `db` keeps stock movements and lacks an index
+// the schema folder makes, which UpgradeVoucherPlaces makes (told to its
+// progress) even where the places are current. No upgrade waits for it: a
+// file that cannot take it now is used as it stands.
+bool IndexesWaiting(sqlite3 *db);
 
 // Whether the file open on `db` keeps stock movements without the count
 // objects UpgradeCountBalances makes, or with some in an earlier form.

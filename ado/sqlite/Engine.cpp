@@ -663,7 +663,10 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         // The count balances last, over the places made (in the
         // transaction of either upgrade before them, where one runs).
         const bool waiting[] = {StockBalancesWaiting(h), VoucherPlacesWaiting(h), CountBalancesWaiting(h)};
-        OpeningProgressTold told(db, int(waiting[0]) + int(waiting[1]) + int(waiting[2] && !waiting[0] && !waiting[1]));
+        // Indexes the file lacks are made with the places, told as a part
+        // of the opening's work, though no upgrade waits for them alone.
+        const bool places = waiting[1] || IndexesWaiting(h);
+        OpeningProgressTold told(db, int(waiting[0]) + int(places) + int(waiting[2] && !waiting[0] && !waiting[1]));
         const UpgradeProgress none;
         std::optional<EngineFailure> failed;
         bool placesFailed = false, countsFailed = false;
@@ -673,7 +676,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                                                                                : SQLITE_READONLY,
                                    QString()};
         } else if (!(failed = UpgradeStockBalances(h, waiting[0] ? told.Part() : none))) {
-            placesFailed = (failed = UpgradeVoucherPlaces(h, waiting[1] ? told.Part() : none)).has_value();
+            placesFailed = (failed = UpgradeVoucherPlaces(h, places ? told.Part() : none)).has_value();
             if (!failed)
                 countsFailed = (failed = UpgradeCountBalances(h, waiting[2] ? told.Part() : none)).has_value();
         }
