@@ -1406,12 +1406,41 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             // left with Esc, which keeps the lot.
             if (f->MSFlexGrid2->TextMatrix(1, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
                 ops->answerModal(QDialog::Rejected);
+            const auto cifra = [&](int c) {
+                return f->MSFlexGrid2->TextMatrix(1, c).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            };
+            const double factor = f->MSFlexGrid2->TextMatrix(1, 9).trimmed().isEmpty() ? 1 : cifra(9);
+            const double contada = cifra(8);
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError);
-            Graba();
+            if (tc == L("SI")) {
+                // A stored count corrected to what the books held before it
+                // would post nothing and lose its rows: refused, said, and
+                // kept as stored, for an annulment to undo. Only then: its
+                // rows are all of that line, by what it counted.
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                QString clave = L("GRABAR");
+                f->Toolvex1_Event9(clave);
+                if (f->lHayError) {
+                    ASSERT_TRUE(ops->prompts().join(L(" | ")).contains(L("ninguna de sus líneas mueve el stock")))
+                        << ops->prompts().join(L(" | ")).toStdString();
+                    ASSERT_EQ(FilasCompletas(donde), guardadas);
+                    ASSERT_EQ(Uno(L("SELECT COUNT(DISTINCT IdArticulo) FROM V_MV_STOCK WHERE ") + donde), L("1"));
+                    const double diferencia = Uno(L("SELECT SUM(CantidadUD) FROM V_MV_STOCK WHERE ") + donde).toDouble();
+                    EXPECT_NEAR(cifra(8) * factor, contada * factor - diferencia, 1e-6);
+                    f->pEsTransferencia = false;
+                    for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                        for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                            f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+                    f->lHayError = false;
+                    continue;
+                }
+                EXPECT_TRUE(f->Toolvex1->Disponible());
+            } else {
+                Graba();
+            }
             const QStringList cambiadas = FilasCompletas(donde);
-            if (cambiadas.isEmpty() && tc == L("SI"))
-                continue;  // counted what the stock held: the count posts nothing now
+            ASSERT_FALSE(cambiadas.isEmpty());
             ops->clear();
             LlamaA(tc, numero);
             Graba();
