@@ -415,23 +415,19 @@ bool HasDatabaseMark(sqlite3 *db)
     return found;
 }
 
-// A schema file whose statements can run again, run in a transaction of its
-// own with the width checks of `table`, the table it makes: when the file is
-// busy, read-only or missing, nothing of it is kept and the next opening
-// tries again.
-void RunFileAgain(sqlite3 *db, const QString &file, const QString &table)
+// A schema file whose statements can run again and the column checks of
+// `table`, the table it makes, inside the caller's transaction: the table
+// never stands without its checks. The first that fails throws.
+void MakeTableOfFile(sqlite3 *db, const QString &file, const QString &table)
 {
     QFile in(QDir(SchemaFolder()).filePath(file));
     if (!in.open(QIODevice::ReadOnly))
-        return;
-    try {
-        Run(db, QStringLiteral("BEGIN IMMEDIATE;\n") + QString::fromUtf8(in.readAll()) + QStringLiteral("\nCOMMIT;"),
-            in.fileName());
-        InstallColumnChecks(db, table);
-    } catch (const vb::Error &) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+        Fail(QStringLiteral("%1: %2").arg(in.fileName(), in.errorString()));
+    Run(db, QString::fromUtf8(in.readAll()), in.fileName());
+    InstallColumnChecks(db, table);
+    if (!HasColumnChecks(db, table))
+        Fail(QStringLiteral("%1: the checks of %2 could not be made: %3")
+                 .arg(in.fileName(), table, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace
@@ -440,17 +436,64 @@ void UpgradeDatabaseMark(sqlite3 *db)
 {
     // Only a database of stock vouchers sends copies of them. Another
     // connection may have given the mark meanwhile, and the file's
-    // statements leave a mark alone.
-    if (!HasTable(db, "V_MV_STOCK") || HasDatabaseMark(db))
+    // statements leave a mark alone. When the file is busy, read-only or
+    // the schema file is missing nothing of it is kept and the next
+    // opening tries again.
+    const QString file = QStringLiteral("87-stockform-marca.sql");
+    const QString table = QStringLiteral("TA_MARCA_BASE");
+    if (!HasTable(db, "V_MV_STOCK") || (HasDatabaseMark(db) && HasColumnChecks(db, table)) ||
+        !QFileInfo::exists(QDir(SchemaFolder()).filePath(file)))
         return;
-    RunFileAgain(db, QStringLiteral("87-stockform-marca.sql"), QStringLiteral("TA_MARCA_BASE"));
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        MakeTableOfFile(db, file, table);
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &e) {
+        UndoUpgrade(db, e.Description);
+    }
 }
 
-void UpgradeTakenLines(sqlite3 *db)
+namespace {
+
+QString TakenLinesFile()
 {
-    if (!HasTable(db, "V_MV_STOCK") || HasTable(db, "SPNL_LINEASTOMADAS"))
-        return;
-    RunFileAgain(db, QStringLiteral("87-stockform-tomadas.sql"), QStringLiteral("SPNL_LINEASTOMADAS"));
+    return QStringLiteral("87-stockform-tomadas.sql");
+}
+
+} // namespace
+
+bool TakenLinesWaiting(sqlite3 *db)
+{
+    const QString table = QStringLiteral("SPNL_LINEASTOMADAS");
+    return HasTable(db, "V_MV_STOCK") && QFileInfo::exists(QDir(SchemaFolder()).filePath(TakenLinesFile())) &&
+           (!HasTable(db, "SPNL_LINEASTOMADAS") || !HasColumnChecks(db, table));
+}
+
+std::optional<EngineFailure> UpgradeTakenLines(sqlite3 *db, const UpgradeProgress &progress)
+{
+    if (!TakenLinesWaiting(db))
+        return std::nullopt;
+    const QString file = QDir(SchemaFolder()).filePath(TakenLinesFile());
+    UpgradeWatch watch;
+    watch.progress = &progress;
+    if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, file))
+        return busy;
+    // The table and its checks one unit: a kill or a failure between them
+    // leaves neither, and the next opening makes both. Every failure is
+    // returned: a request voucher cannot be saved without the table.
+    try {
+        // Another opening may have made them meanwhile.
+        if (TakenLinesWaiting(db))
+            MakeTableOfFile(db, TakenLinesFile(), QStringLiteral("SPNL_LINEASTOMADAS"));
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &e) {
+        const EngineFailure failed = UndoUpgrade(db, e.Description);
+        EndWatch(watch);
+        return failed;
+    }
+    EndWatch(watch);
+    return std::nullopt;
 }
 
 namespace {
