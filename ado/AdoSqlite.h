@@ -56,6 +56,9 @@ long CompiledStatements();
 // date / bit columns brought to their canonical form after a write. `table`
 // empty: every table of the main database.
 void InstallColumnChecks(sqlite3 *db, const QString &table = QString());
+// Whether `table` is there with every check InstallColumnChecks gives it,
+// each in the form it gives (nothing written).
+bool HasColumnChecks(sqlite3 *db, const QString &table);
 // (Re)creates the checks that let a unique index or UNIQUE constraint take
 // one NULL, as the server's, on `table`; empty: on every table holding them
 // (after an index is dropped).
@@ -103,17 +106,29 @@ void ReadPackagesFromRows(sqlite3 *db);
 // Gives an embedded database file made before it kept its own mark one, by
 // the schema folder's "87-stockform-marca.sql", at its opening and never
 // inside a save (a rollback would take it from the copies it marked). Runs
-// in a transaction of its own; a file that has its mark, or keeps no stock
-// movements, is left alone, and when the file is busy, read-only or the
-// schema file is missing it changes nothing and the next opening tries again.
+// in a transaction of its own with the table's checks; a file that has its
+// mark, or keeps no stock movements, is left alone, and when the file is
+// busy, read-only or the schema file is missing it changes nothing and the
+// next opening tries again (a save that sends a copy makes the mark then).
 void UpgradeDatabaseMark(sqlite3 *db);
+
+// Whether the file open on `db` keeps stock movements without the table
+// of the lines request vouchers took, or has it without its checks.
+bool TakenLinesWaiting(sqlite3 *db);
 
 // Gives an embedded database file of stock movements made before request
 // vouchers kept the lines they took the table of the schema folder's
-// "87-stockform-tomadas.sql", at its opening, as UpgradeDatabaseMark gives
-// the mark: its vouchers take their lines from their rows at their next
-// save. A file that has it, or keeps no stock movements, is left alone.
-void UpgradeTakenLines(sqlite3 *db);
+// "87-stockform-tomadas.sql" and its column checks, one unit, at its
+// opening: its vouchers take their lines from their rows at their next
+// save. A file left with the table but without its checks takes them. A
+// file that has both, keeps no stock movements, or whose schema file is
+// missing is left alone. Another program holding the file's writing is
+// waited for, told, as UpgradeStockBalances waits; when the wait runs out,
+// or the table cannot be made, nothing of it is kept, no transaction is
+// left open and the failure is returned: no request voucher can be saved
+// without the table, so the caller opens the file read-only, told, or not
+// at all.
+std::optional<EngineFailure> UpgradeTakenLines(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // Gives an embedded database file made before its stock rows kept their
 // place in time the tables and triggers of the schema folder's
@@ -135,8 +150,8 @@ void UpgradeTakenLines(sqlite3 *db);
 // read-only instead). A file that keeps no places and whose movements'
 // table cannot take them (another shape than the schema's) is left as it
 // was, read and written as the earlier build did, without the failure. An
-// index missing alone changes no figure: a file busy
-// or without room for it is left as it stands. When the schema file is
+// index missing alone changes no figure: it is made told to `progress`,
+// and a file busy or without room for it is left as it stands. When the schema file is
 // missing it changes nothing. A file given its row places takes the count
 // objects (UpgradeCountBalances) in the same transaction.
 std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
@@ -144,6 +159,12 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
 // Whether the file open on `db` keeps stock movements without the places'
 // objects UpgradeVoucherPlaces makes, or with some in an earlier form.
 bool VoucherPlacesWaiting(sqlite3 *db);
+
+// Whether the file open on `db` keeps stock movements and lacks an index
+// the schema folder makes, which UpgradeVoucherPlaces makes (told to its
+// progress) even where the places are current. No upgrade waits for it: a
+// file that cannot take it now is used as it stands.
+bool IndexesWaiting(sqlite3 *db);
 
 // Whether the file open on `db` keeps stock movements without the count
 // objects UpgradeCountBalances makes, or with some in an earlier form.

@@ -169,6 +169,9 @@ constexpr int kStepsPerLook = 20000;
 constexpr double kStepsPerRow = 170.0;
 // The same for placing the rows of a file made before rows kept places.
 constexpr double kStepsPerPlacedRow = 60.0;
+// The engine's steps per row of its table to build one index (as measured:
+// 3 for a filtered index of one column, 13 for one of five columns).
+constexpr double kStepsPerIndexedRow = 11.0;
 // The engine's steps per movement row to build every count's balance from
 // the rows in one ordered pass (a file with a count of its whole catalogue
 // every month, as measured: 25.5 M steps for 108,000 rows): enough to
@@ -224,20 +227,36 @@ int OnUpgradeBusy(void *p, int)
     return 1;
 }
 
+// How many rows table `table` holds (0 when it cannot be read).
+double RowsOf(sqlite3 *db, const QByteArray &table)
+{
+    sqlite3_stmt *st = nullptr;
+    double rows = 0;
+    const QByteArray sql = "SELECT count(*) FROM \"" + QByteArray(table).replace('"', "\"\"") + '"';
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        rows = double(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return rows;
+}
+
 // Tells the watch's progress from 0 on, the upgrade expected to take
-// `stepsPerRow` engine steps per movement row.
-void WatchUpgrade(sqlite3 *db, UpgradeWatch &watch, double stepsPerRow)
+// `steps` engine steps.
+void WatchSteps(sqlite3 *db, UpgradeWatch &watch, double steps)
 {
     if (!*watch.progress)
         return;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM V_MV_STOCK", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        watch.expected = std::max(1.0, double(sqlite3_column_int64(st, 0)) * stepsPerRow);
-    sqlite3_finalize(st);
+    watch.expected = std::max(1.0, steps);
     watch.told = 0;
     (*watch.progress)(0);
     sqlite3_progress_handler(db, kStepsPerLook, OnUpgradeSteps, &watch);
+}
+
+// The same, the upgrade expected to take `stepsPerRow` engine steps per
+// movement row.
+void WatchUpgrade(sqlite3 *db, UpgradeWatch &watch, double stepsPerRow)
+{
+    if (*watch.progress)
+        WatchSteps(db, watch, RowsOf(db, "V_MV_STOCK") * stepsPerRow);
 }
 
 // The end of an upgrade told where its work or its wait was.
@@ -396,23 +415,19 @@ bool HasDatabaseMark(sqlite3 *db)
     return found;
 }
 
-// A schema file whose statements can run again, run in a transaction of its
-// own with the width checks of `table`, the table it makes: when the file is
-// busy, read-only or missing, nothing of it is kept and the next opening
-// tries again.
-void RunFileAgain(sqlite3 *db, const QString &file, const QString &table)
+// A schema file whose statements can run again and the column checks of
+// `table`, the table it makes, inside the caller's transaction: the table
+// never stands without its checks. The first that fails throws.
+void MakeTableOfFile(sqlite3 *db, const QString &file, const QString &table)
 {
     QFile in(QDir(SchemaFolder()).filePath(file));
     if (!in.open(QIODevice::ReadOnly))
-        return;
-    try {
-        Run(db, QStringLiteral("BEGIN IMMEDIATE;\n") + QString::fromUtf8(in.readAll()) + QStringLiteral("\nCOMMIT;"),
-            in.fileName());
-        InstallColumnChecks(db, table);
-    } catch (const vb::Error &) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+        Fail(QStringLiteral("%1: %2").arg(in.fileName(), in.errorString()));
+    Run(db, QString::fromUtf8(in.readAll()), in.fileName());
+    InstallColumnChecks(db, table);
+    if (!HasColumnChecks(db, table))
+        Fail(QStringLiteral("%1: the checks of %2 could not be made: %3")
+                 .arg(in.fileName(), table, QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace
@@ -421,17 +436,64 @@ void UpgradeDatabaseMark(sqlite3 *db)
 {
     // Only a database of stock vouchers sends copies of them. Another
     // connection may have given the mark meanwhile, and the file's
-    // statements leave a mark alone.
-    if (!HasTable(db, "V_MV_STOCK") || HasDatabaseMark(db))
+    // statements leave a mark alone. When the file is busy, read-only or
+    // the schema file is missing nothing of it is kept and the next
+    // opening tries again.
+    const QString file = QStringLiteral("87-stockform-marca.sql");
+    const QString table = QStringLiteral("TA_MARCA_BASE");
+    if (!HasTable(db, "V_MV_STOCK") || (HasDatabaseMark(db) && HasColumnChecks(db, table)) ||
+        !QFileInfo::exists(QDir(SchemaFolder()).filePath(file)))
         return;
-    RunFileAgain(db, QStringLiteral("87-stockform-marca.sql"), QStringLiteral("TA_MARCA_BASE"));
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        MakeTableOfFile(db, file, table);
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &e) {
+        UndoUpgrade(db, e.Description);
+    }
 }
 
-void UpgradeTakenLines(sqlite3 *db)
+namespace {
+
+QString TakenLinesFile()
 {
-    if (!HasTable(db, "V_MV_STOCK") || HasTable(db, "SPNL_LINEASTOMADAS"))
-        return;
-    RunFileAgain(db, QStringLiteral("87-stockform-tomadas.sql"), QStringLiteral("SPNL_LINEASTOMADAS"));
+    return QStringLiteral("87-stockform-tomadas.sql");
+}
+
+} // namespace
+
+bool TakenLinesWaiting(sqlite3 *db)
+{
+    const QString table = QStringLiteral("SPNL_LINEASTOMADAS");
+    return HasTable(db, "V_MV_STOCK") && QFileInfo::exists(QDir(SchemaFolder()).filePath(TakenLinesFile())) &&
+           (!HasTable(db, "SPNL_LINEASTOMADAS") || !HasColumnChecks(db, table));
+}
+
+std::optional<EngineFailure> UpgradeTakenLines(sqlite3 *db, const UpgradeProgress &progress)
+{
+    if (!TakenLinesWaiting(db))
+        return std::nullopt;
+    const QString file = QDir(SchemaFolder()).filePath(TakenLinesFile());
+    UpgradeWatch watch;
+    watch.progress = &progress;
+    if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, file))
+        return busy;
+    // The table and its checks one unit: a kill or a failure between them
+    // leaves neither, and the next opening makes both. Every failure is
+    // returned: a request voucher cannot be saved without the table.
+    try {
+        // Another opening may have made them meanwhile.
+        if (TakenLinesWaiting(db))
+            MakeTableOfFile(db, TakenLinesFile(), QStringLiteral("SPNL_LINEASTOMADAS"));
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &e) {
+        const EngineFailure failed = UndoUpgrade(db, e.Description);
+        EndWatch(watch);
+        return failed;
+    }
+    EndWatch(watch);
+    return std::nullopt;
 }
 
 namespace {
@@ -729,13 +791,18 @@ void ForEachStatement(const QString &file, const std::function<void(const QByteA
     }
 }
 
+// An index statement of a schema file and the table it indexes.
+struct MissingIndex {
+    QByteArray body, table;
+};
+
 // The index statements of schema files `files` (CREATE INDEX ... IF NOT
 // EXISTS) that make an index this file lacks on a table it holds: an index
 // of a table another shape of file lacks is never tried again at each
 // opening.
-std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
+std::vector<MissingIndex> MissingIndexes(sqlite3 *db, const QStringList &files)
 {
-    std::vector<QByteArray> missing;
+    std::vector<MissingIndex> missing;
     for (const QString &f : files)
         ForEachStatement(f, [&](const QByteArray &body) {
             const QByteArray head = body.left(40).toUpper().simplified();
@@ -746,7 +813,7 @@ std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
             const qsizetype on = upper.indexOf(" ON ");
             const QByteArray table = on < 0 ? QByteArray() : body.mid(on + 4).simplified().split(' ').value(0).split('(').value(0);
             if (StoredSql(db, "index", name.constData()).isEmpty() && HasTable(db, table.constData()))
-                missing.push_back(body);
+                missing.push_back({body, table});
         });
     return missing;
 }
@@ -754,15 +821,30 @@ std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
 // Each index statement of `indexes`, inside the caller's transaction: one
 // whose table and columns are there is made, one at a time, so an index of
 // a table this file lacks leaves the others whole.
-void CreateIndexes(sqlite3 *db, const std::vector<QByteArray> &indexes)
+void CreateIndexes(sqlite3 *db, const std::vector<MissingIndex> &indexes)
 {
-    for (const QByteArray &body : indexes) {
+    for (const MissingIndex &index : indexes) {
         sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
-        if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        if (sqlite3_exec(db, index.body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
         else
             sqlite3_exec(db, "ROLLBACK TO indice; RELEASE indice", nullptr, nullptr, nullptr);
     }
+}
+
+// The same, told to the watch as it goes (a file of years of rows takes
+// seconds per index): the engine's steps expected from the rows of each
+// index's table.
+void CreateIndexesWatched(sqlite3 *db, UpgradeWatch &watch, const std::vector<MissingIndex> &indexes)
+{
+    if (indexes.empty())
+        return;
+    double steps = 0;
+    for (const MissingIndex &index : indexes)
+        steps += RowsOf(db, index.table) * kStepsPerIndexedRow;
+    WatchSteps(db, watch, steps);
+    CreateIndexes(db, indexes);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 // What a current file holds of the places' objects in an earlier build's
@@ -900,6 +982,12 @@ bool VoucherPlacesWaiting(sqlite3 *db)
     return PlacesWaiting(db, PlacesFile());
 }
 
+bool IndexesWaiting(sqlite3 *db)
+{
+    return HasTable(db, "V_MV_STOCK") && QFileInfo::exists(PlacesFile()) &&
+           !MissingIndexes(db, SqlFiles(SchemaFolder())).empty();
+}
+
 std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
 {
     // Only a database of stock vouchers has places to keep; one whose rows
@@ -916,17 +1004,19 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
         // never made). An index alone changes no figure: a file busy or
         // without room for it is opened as it stands, and the next opening
         // makes it. This runs at every opening of a current file: one that
-        // lacks nothing takes no write lock.
+        // lacks nothing takes no write lock. The indexes are told as the
+        // opening's progress: on years of rows they take seconds.
         const EarlierObjects earlier = FindEarlierObjects(db, placesFile);
-        const std::vector<QByteArray> indexes = MissingIndexes(db, SqlFiles(SchemaFolder()));
-        if (earlier.empty() && indexes.empty())
+        if (earlier.empty() && MissingIndexes(db, SqlFiles(SchemaFolder())).empty())
             return std::nullopt;
         if (earlier.empty()) {
             if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
                 return std::nullopt;
-            CreateIndexes(db, indexes);
+            // Another opening may have made them meanwhile.
+            CreateIndexesWatched(db, watch, MissingIndexes(db, SqlFiles(SchemaFolder())));
             if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
                 UndoUpgrade(db, QString());
+            EndWatch(watch);
             return std::nullopt;
         }
         if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, placesFile))
@@ -934,9 +1024,10 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
         try {
             // Another opening may have made them meanwhile.
             ReplaceEarlierObjects(db, FindEarlierObjects(db, placesFile), placesFile);
-            CreateIndexes(db, MissingIndexes(db, SqlFiles(SchemaFolder())));
+            CreateIndexesWatched(db, watch, MissingIndexes(db, SqlFiles(SchemaFolder())));
             Run(db, QStringLiteral("COMMIT"), placesFile);
         } catch (const vb::Error &e) {
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
             const EngineFailure failed = UndoUpgrade(db, e.Description);
             EndWatch(watch);
             return failed;

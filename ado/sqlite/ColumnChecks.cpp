@@ -72,25 +72,59 @@ std::vector<std::vector<QString>> Rows(sqlite3 *db, const QString &sql, const QS
 
 QString Quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
+// Where a table's checks go: made on the file, or only looked for there (a
+// table made without them, or with an earlier form of them).
+class Checks {
+public:
+    Checks(sqlite3 *db, bool look) : db(db), look_(look) {}
+    // A statement that clears old checks or pads stored rows: run only when
+    // the checks are made.
+    void Run(const QString &sql)
+    {
+        if (!look_)
+            Exec(db, sql);
+    }
+    // A check, by its "CREATE TRIGGER [name] ..." statement: made, or
+    // looked for as the engine keeps it (its text as made).
+    void Make(const QString &sql)
+    {
+        if (!look_) {
+            Exec(db, sql);
+            return;
+        }
+        const qsizetype from = sql.indexOf(QLatin1Char('[')), to = sql.indexOf(QLatin1Char(']'));
+        const auto kept = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1"),
+                               sql.mid(from + 1, to - from - 1));
+        missing_ = missing_ || kept.empty() || kept[0][0] != sql;
+    }
+    bool Missing() const { return missing_; }
+    sqlite3 *const db;
+
+private:
+    const bool look_;
+    bool missing_ = false;
+};
+
 // A unique index or UNIQUE constraint takes one NULL, as on the server (the
 // engine's own takes any number): a row whose key holds a NULL is refused
 // when another row holds the same key, NULLs counted equal (2601 an index's,
 // 2627 a constraint's). Rows already stored are left as they are; a changed
 // row is checked only when its key changes.
 // Drops the table's triggers whose names start with prefix.
-void DropTriggers(sqlite3 *db, const QString &table, const QString &prefix)
+void DropTriggers(Checks &out, const QString &table, const QString &prefix)
 {
-    for (const auto &t : Rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
+    for (const auto &t : Rows(out.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
                                                  " AND substr(name, 1, %1) = '%2'")
                                       .arg(prefix.size())
                                       .arg(prefix),
                               table))
-        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Br(t[0])));
+        out.Run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Br(t[0])));
 }
 
-void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &id)
+void InstallUniqueTableChecks(Checks &out, const QString &table, const QString &id)
 {
-    DropTriggers(db, table, QStringLiteral("panol_%1_q").arg(id));
+    sqlite3 *const db = out.db;
+    DropTriggers(out, table, QStringLiteral("panol_%1_q").arg(id));
     QSet<QString> notNull;
     QStringList newRow, oldRow;  // the new and old row as tables of one row, for a filtered index's WHERE
     for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
@@ -142,7 +176,7 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
         if (ix[4] != QLatin1String("0") && (filter.isEmpty() || ignore))
             continue;
         if (ignore)
-            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_g_i] BEFORE INSERT ON %3 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4)"
+            out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_q%2_g_i] BEFORE INSERT ON %3 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4)"
                                     " BEGIN SELECT RAISE(IGNORE); END")
                          .arg(id, QString::number(k), Br(table), same.join(QLatin1String(" AND "))));
         if (!nullable || ix[3] == QLatin1String("pk")) {
@@ -167,9 +201,9 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
             changed << QStringLiteral("NOT EXISTS (SELECT 1 FROM (SELECT %1) WHERE %2)").arg(oldRow.join(QLatin1String(", ")), filter);
         }
         if (!ignore)
-            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
+            out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
                          .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE %3ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
+        out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE %3ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
                      .arg(id).arg(k)
                      .arg(of, Br(table), anyNull.join(QLatin1String(" OR ")), changed.join(QLatin1String(" OR ")), exists, raise));
         ++k;
@@ -185,9 +219,10 @@ QString TriggerId(const QString &table)
 // A PRIMARY KEY column takes no NULL, as on the server (515); the engine's
 // own key takes any number of them but in a rowid table's integer key, which
 // numbers the row itself.
-void InstallKeyNullChecks(sqlite3 *db, const QString &table, const QString &id, bool withoutRowid)
+void InstallKeyNullChecks(Checks &out, const QString &table, const QString &id, bool withoutRowid)
 {
-    DropTriggers(db, table, QStringLiteral("panol_%1_k").arg(id));
+    sqlite3 *const db = out.db;
+    DropTriggers(out, table, QStringLiteral("panol_%1_k").arg(id));
     if (withoutRowid)
         return;  // the engine refuses the NULL itself there
     // cid, name, type, notnull, dflt_value, pk
@@ -204,20 +239,21 @@ void InstallKeyNullChecks(sqlite3 *db, const QString &table, const QString &id, 
                                         .arg(QString(c[1]).replace(QLatin1Char('\''), QLatin1String("''")),
                                              QString(table).replace(QLatin1Char('\''), QLatin1String("''")), verb);
             const QString of = verb == QLatin1String("UPDATE") ? QStringLiteral("OF %1 ").arg(Br(c[1])) : QString();
-            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_k%2_%3] BEFORE %4 %5ON %6 WHEN NEW.%7 IS NULL BEGIN SELECT RAISE(ABORT, '%8'); END")
+            out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_k%2_%3] BEFORE %4 %5ON %6 WHEN NEW.%7 IS NULL BEGIN SELECT RAISE(ABORT, '%8'); END")
                          .arg(id, QString::number(k), verb.left(1).toLower(), verb, of, Br(table), Br(c[1]), message));
         }
         ++k;
     }
 }
 
-void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
+void InstallTableChecks(Checks &out, const QString &table, bool withoutRowid)
 {
+    sqlite3 *const db = out.db;
     const QString id = TriggerId(table);
-    InstallUniqueTableChecks(db, table, id);
-    InstallKeyNullChecks(db, table, id, withoutRowid);
+    InstallUniqueTableChecks(out, table, id);
+    InstallKeyNullChecks(out, table, id, withoutRowid);
     for (const char *suffix : {"w_i", "w_u", "n_i", "n_u", "c_i", "c_u", "f_i", "f_u"})
-        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
+        out.Run(QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
     // A refusal: the condition on NEW and the columns it reads, with SQL Server's number and words.
     struct Refusal {
         const char *suffix;
@@ -283,19 +319,19 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
             continue;
         const QString when = r->conds.join(QStringLiteral(" OR "));
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QLatin1String(r->message));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_i] BEFORE INSERT ON %3 WHEN %4 BEGIN %5 END")
+        out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_%2_i] BEFORE INSERT ON %3 WHEN %4 BEGIN %5 END")
                      .arg(id, QLatin1String(r->suffix), Br(table), when, raise));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_u] BEFORE UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END")
+        out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_%2_u] BEFORE UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END")
                      .arg(id, QLatin1String(r->suffix), r->cols.join(QLatin1Char(',')), Br(table), when, raise));
     }
     for (const QString &update : padRows)
-        Exec(db, update);
+        out.Run(update);
     if (!fixConds.isEmpty() && !withoutRowid) {
         const QString when = fixConds.join(QStringLiteral(" OR "));
         const QString body = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;").arg(Br(table), fixSets.join(QStringLiteral(", ")));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_f_i] AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
+        out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_f_i] AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
                      .arg(id, Br(table), when, body));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_f_u] AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
+        out.Make(QStringLiteral("CREATE TRIGGER [panol_%1_f_u] AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
                      .arg(id, fixCols.join(QLatin1Char(',')), Br(table), when, body));
     }
 }
@@ -304,17 +340,22 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
 
 void InstallUniqueChecks(sqlite3 *db, const QString &table)
 {
+    Checks out(db, false);
     if (!table.isEmpty()) {
-        InstallUniqueTableChecks(db, table, TriggerId(table));
+        InstallUniqueTableChecks(out, table, TriggerId(table));
         return;
     }
     // every table that holds such a check: an index dropped takes its own away
     for (const auto &t : Rows(db, QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger'"
                                                  " AND name LIKE 'panol\\_%\\_q%\\_i' ESCAPE '\\'")))
-        InstallUniqueTableChecks(db, t[0], TriggerId(t[0]));
+        InstallUniqueTableChecks(out, t[0], TriggerId(t[0]));
 }
 
-void InstallColumnChecks(sqlite3 *db, const QString &table)
+namespace {
+
+// The tables of the main database (`table` alone, when named) and whether
+// each is WITHOUT ROWID.
+std::vector<std::pair<QString, bool>> TablesOf(sqlite3 *db, const QString &table)
 {
     sqlite3_stmt *st = nullptr;
     std::vector<std::pair<QString, bool>> tables;
@@ -328,8 +369,25 @@ void InstallColumnChecks(sqlite3 *db, const QString &table)
         }
     }
     sqlite3_finalize(st);
+    return tables;
+}
+
+} // namespace
+
+void InstallColumnChecks(sqlite3 *db, const QString &table)
+{
+    Checks out(db, false);
+    for (const auto &t : TablesOf(db, table))
+        InstallTableChecks(out, t.first, t.second);
+}
+
+bool HasColumnChecks(sqlite3 *db, const QString &table)
+{
+    Checks out(db, true);
+    const auto tables = TablesOf(db, table);
     for (const auto &t : tables)
-        InstallTableChecks(db, t.first, t.second);
+        InstallTableChecks(out, t.first, t.second);
+    return !tables.empty() && !out.Missing();
 }
 
 } // namespace ado::sqlite

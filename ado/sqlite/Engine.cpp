@@ -661,21 +661,30 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         // The balances first, then the places in time: each in a
         // transaction of its own, the second only over the first made.
         // The count balances last, over the places made (in the
-        // transaction of either upgrade before them, where one runs).
-        const bool waiting[] = {StockBalancesWaiting(h), VoucherPlacesWaiting(h), CountBalancesWaiting(h)};
-        OpeningProgressTold told(db, int(waiting[0]) + int(waiting[1]) + int(waiting[2] && !waiting[0] && !waiting[1]));
+        // transaction of either upgrade before them, where one runs). The
+        // table of the lines request vouchers took after them, with its
+        // checks: no request voucher is saved without it.
+        const bool waiting[] = {StockBalancesWaiting(h), VoucherPlacesWaiting(h), CountBalancesWaiting(h),
+                                TakenLinesWaiting(h)};
+        // Indexes the file lacks are made with the places, told as a part
+        // of the opening's work, though no upgrade waits for them alone.
+        const bool places = waiting[1] || IndexesWaiting(h);
+        OpeningProgressTold told(db, int(waiting[0]) + int(places) + int(waiting[2] && !waiting[0] && !waiting[1]));
         const UpgradeProgress none;
         std::optional<EngineFailure> failed;
-        bool placesFailed = false, countsFailed = false;
-        if (holdUpgrade_ != ReadOnlyCause::None && (waiting[0] || waiting[1] || waiting[2])) {
+        bool placesFailed = false, countsFailed = false, takenFailed = false;
+        if (holdUpgrade_ != ReadOnlyCause::None && (waiting[0] || waiting[1] || waiting[2] || waiting[3])) {
             failed = EngineFailure{holdUpgrade_ == ReadOnlyCause::FullDisk     ? SQLITE_FULL
                                    : holdUpgrade_ == ReadOnlyCause::WriterBusy ? SQLITE_BUSY
                                                                                : SQLITE_READONLY,
                                    QString()};
         } else if (!(failed = UpgradeStockBalances(h, waiting[0] ? told.Part() : none))) {
-            placesFailed = (failed = UpgradeVoucherPlaces(h, waiting[1] ? told.Part() : none)).has_value();
+            placesFailed = (failed = UpgradeVoucherPlaces(h, places ? told.Part() : none)).has_value();
             if (!failed)
                 countsFailed = (failed = UpgradeCountBalances(h, waiting[2] ? told.Part() : none)).has_value();
+            // Quick work: only its wait for another program is told.
+            if (!failed)
+                takenFailed = (failed = UpgradeTakenLines(h, waiting[3] ? told.Part() : none)).has_value();
         }
         told.End();
         if (failed) {
@@ -697,6 +706,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                     sqlite3_close_v2(h);
                 const QString what = placesFailed   ? QStringLiteral("The places in time of the stock movements")
                                      : countsFailed ? QStringLiteral("The balances kept at the stock counts")
+                                     : takenFailed  ? QStringLiteral("The lines taken by request vouchers")
                                                     : QStringLiteral("The stock balances");
                 throw Raise(errors, ProviderError(why.native ? why.native : 4060,
                                                   QStringLiteral("%1 of database '%2' could not be brought up to date at its "
@@ -732,7 +742,8 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                             nullptr, nullptr);
     readOnly_ = cause;
     upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None &&
-                                      (StockBalancesWaiting(db_) || VoucherPlacesWaiting(db_) || CountBalancesWaiting(db_)));
+                                      (StockBalancesWaiting(db_) || VoucherPlacesWaiting(db_) || CountBalancesWaiting(db_) ||
+                                       TakenLinesWaiting(db_)));
     immutable_ = cause != ReadOnlyCause::None && immutable;
     readOnlyStamp_ = cause != ReadOnlyCause::None ? FileStamp(file) : QString();
     file_ = file;
@@ -748,7 +759,6 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
-        UpgradeTakenLines(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }

@@ -1,19 +1,24 @@
 // A file an earlier build wrote lacks the indexes later builds added to the
 // schema (a kit's return read by serial, a lot's dispatch read at one seek):
-// its opening makes every one, whatever shape of places the file keeps, and
-// a file that lacks nothing is left as it stands.
+// its opening makes every one, whatever shape of places the file keeps,
+// told as the opening's progress, and a file that lacks nothing is left as
+// it stands, nothing told.
+#include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/sqlite/FileChecks.h"
 #include "ado/ado.h"
 #include "support/EjecutaEnArchivo.h"
 #include "support/EmbeddedDb.h"
 #include "support/Version178ccfa.h"
+#include "MovimientosGrandes.h"
 
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -56,6 +61,35 @@ void PrintTo(const Forma &f, std::ostream *os)
     *os << f.nombre;
 }
 
+// The opening's progress told, as the program's notice shows it.
+class ProgresoVisto {
+public:
+    ProgresoVisto()
+    {
+        ado::SetOpeningProgressHandler([this](const QString &, int porcentaje) { vistos.push_back(porcentaje); });
+    }
+    ~ProgresoVisto() { ado::SetOpeningProgressHandler(nullptr); }
+    std::vector<int> vistos;
+};
+
+// An opening's progress as the notice takes it: from 0, never back, to 100.
+void EsUnaApertura(const std::vector<int> &vistos)
+{
+    ASSERT_GE(vistos.size(), 2u);
+    EXPECT_EQ(vistos.front(), 0);
+    EXPECT_EQ(vistos.back(), 100);
+    EXPECT_TRUE(std::is_sorted(vistos.begin(), vistos.end()));
+}
+
+// Every index a statement made, gone from the file.
+void SinIndices(const QString &archivo)
+{
+    QByteArray sql;
+    for (const QString &n : IndicesEnArchivo(archivo))
+        sql += "DROP INDEX IF EXISTS " + n.toUtf8() + ";";
+    testsupport::EjecutaEnArchivo(archivo, sql.constData());
+}
+
 class IndicesAlAbrir : public ::testing::TestWithParam<Forma> {};
 
 } // namespace
@@ -84,16 +118,44 @@ TEST_P(IndicesAlAbrir, EveryIndexOfTheSchemaIsThereAfterTheOpening)
 
     ado::sqlite::ForgetCheckedVersions();
     {
+        ProgresoVisto progreso;
         ado::Connection cnn;
         db.Open(cnn);
+        EsUnaApertura(progreso.vistos);
     }
     EXPECT_EQ(IndicesEnArchivo(archivo), completo);
 
-    // Opened again: nothing more to make, nothing lost.
+    // Opened again: nothing more to make, nothing lost, nothing told.
     ado::sqlite::ForgetCheckedVersions();
     {
+        ProgresoVisto progreso;
         ado::Connection cnn;
         db.Open(cnn);
+        EXPECT_TRUE(progreso.vistos.empty());
+    }
+    EXPECT_EQ(IndicesEnArchivo(archivo), completo);
+}
+
+// A current file of many rows that lacks only its indexes: the opening
+// tells its work as it goes, in steps between its start and its end.
+TEST(IndicesAlAbrirGrande, TheOpeningTellsTheIndexesItMakesAsItGoes)
+{
+    testsupport::EmbeddedDb db(testsupport::MovimientosGrandes(300, 12000, "printf('L%d', i % 13)", 9));
+    const QString archivo = db.FilePath();
+    const QStringList completo = IndicesEnArchivo(archivo);
+    SinIndices(archivo);
+    ASSERT_TRUE(IndicesEnArchivo(archivo).isEmpty());
+
+    ado::sqlite::ForgetCheckedVersions();
+    {
+        ProgresoVisto progreso;
+        ado::Connection cnn;
+        db.Open(cnn);
+        EsUnaApertura(progreso.vistos);
+        const auto enCurso = std::count_if(progreso.vistos.begin(), progreso.vistos.end(),
+                                           [](int p) { return p > 0 && p < 100; });
+        EXPECT_GE(enCurso, 5) << "told only at its start and end: " << ::testing::PrintToString(progreso.vistos);
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK"))->Value(0).toInt(), 12000);
     }
     EXPECT_EQ(IndicesEnArchivo(archivo), completo);
 }

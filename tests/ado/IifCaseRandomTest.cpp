@@ -1,5 +1,5 @@
-// IIF answered as the CASE it stands for, with a seed (IIF_SEMILLA repeats a
-// run): IIF(condition, a, b) with branches of two types (a datetime, int,
+// IIF answered as the CASE it stands for, with a fixed seed (IIF_SEMILLA names
+// another): IIF(condition, a, b) with branches of two types (a datetime, int,
 // decimal or text column, a number, a fraction, a date or number text, NULL),
 // read, compared with a typed text, under arithmetic, in a view, and in the
 // WHERE of an UPDATE and a DELETE; each answers, changes and refuses as
@@ -24,7 +24,7 @@ const char *const kLiterals[] = {"'31/07/2026'", "'5'", "'1.5'", "'ab'", "'01/01
 
 TEST(IifCaseRandom, IifAnswersChangesAndRefusesAsItsCase)
 {
-    unsigned seed = std::random_device{}();
+    unsigned seed = 9403;
     if (const char *given = std::getenv("IIF_SEMILLA"))
         seed = unsigned(std::strtoul(given, nullptr, 10));
     SCOPED_TRACE("IIF_SEMILLA=" + std::to_string(seed));

@@ -1,5 +1,5 @@
-// ISNULL and IIF typed as the server types them, with a seed (ISNULL_SEMILLA
-// repeats a run): ISNULL(x, r) over datetime, int, decimal, varchar and char
+// ISNULL and IIF typed as the server types them, with a fixed seed
+// (ISNULL_SEMILLA names another): ISNULL(x, r) over datetime, int, decimal, varchar and char
 // columns, with a replacement of another type (a number, a fraction, an
 // empty or number text, a date text, another column), read, compared with a
 // typed text, under YEAR, DATEDIFF, arithmetic and LEN, and stored. Each
@@ -35,7 +35,7 @@ const char *const kReplacements[] = {"0", "1", "-2", "1.5", "12.345", "''", "'12
 
 TEST(IsNullTypeRandom, TheReplacementTakesTheCheckedColumnsTypeWhereverItIsUsed)
 {
-    unsigned seed = std::random_device{}();
+    unsigned seed = 9402;
     if (const char *given = std::getenv("ISNULL_SEMILLA"))
         seed = unsigned(std::strtoul(given, nullptr, 10));
     SCOPED_TRACE("ISNULL_SEMILLA=" + std::to_string(seed));

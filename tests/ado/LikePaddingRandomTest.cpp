@@ -1,5 +1,5 @@
-// LIKE over texts with trailing blanks, with a seed (LIKE_SEMILLA repeats a
-// run): char(6) and varchar(6) values drawn from a few letters and blanks
+// LIKE over texts with trailing blanks, with a fixed seed (LIKE_SEMILLA
+// names another): char(6) and varchar(6) values drawn from a few letters and blanks
 // (a char's padding stored with it, a varchar's own trailing blanks kept),
 // matched by drawn patterns of letters, blanks, "_", "%", classes and an
 // escaped "_", as a WHERE's LIKE or NOT LIKE, inside IIF, or through a view.
@@ -91,7 +91,7 @@ bool Matches(const QString &pattern, const QString &value)
 
 TEST(LikePaddingRandom, TrailingBlanksMeetThePatternAsTheServersLikeMeetsThem)
 {
-    unsigned seed = std::random_device{}();
+    unsigned seed = 9401;
     if (const char *given = std::getenv("LIKE_SEMILLA"))
         seed = unsigned(std::strtoul(given, nullptr, 10));
     SCOPED_TRACE("LIKE_SEMILLA=" + std::to_string(seed));

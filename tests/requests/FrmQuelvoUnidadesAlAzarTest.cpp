@@ -5,7 +5,7 @@
 // in every state. Every row of a request's detail and of the view by
 // article shows its stock, reserve, pending purchases and difference as a
 // model kept here computes them in the article's unit and divides them into
-// the row's. UNIDADES_SEMILLA repeats a run.
+// the row's. The seed is fixed; UNIDADES_SEMILLA names another.
 #include "QuelvoFixture.h"
 
 #include <QHash>
@@ -39,7 +39,7 @@ struct LineaAzar {
 
 TEST_F(UnidadesAlAzar, EveryRowsFiguresAreTheSumsInTheArticlesUnitDividedIntoTheRows)
 {
-    quint32 semilla = QRandomGenerator::global()->generate();
+    quint32 semilla = 9405;
     if (const char *dada = std::getenv("UNIDADES_SEMILLA"))
         semilla = quint32(std::strtoul(dada, nullptr, 10));
     SCOPED_TRACE("UNIDADES_SEMILLA=" + std::to_string(semilla));

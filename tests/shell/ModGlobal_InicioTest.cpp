@@ -17,6 +17,7 @@
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
+#include "support/EjecutaEnArchivo.h"
 #include "support/OtroPuestoEscribe.h"
 #include "support/SinDerechoDeEscritura.h"
 #include "support/Version178ccfa.h"
@@ -718,4 +719,35 @@ TEST_F(InicioTest, AnEarlierBuildsDatabaseBusyPastTheWaitStartsReadOnlyAndTellsT
     }
     EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
     EXPECT_EQ(Cuenta(QStringLiteral("V_MV_STOCK"), QStringLiteral("IdComprobante = '000100000077X'")), 0);
+}
+
+// The program started on a file an earlier build wrote without the table of
+// the lines request vouchers took, while another station holds its writing
+// past the opening's wait: it starts read-only and the person is told before
+// anyone types that the file waits for its upgrade and what to do, instead
+// of starting without the table (every request confirmation refused then).
+// Nothing of the table is made.
+TEST_F(InicioTest, AFileWithoutTheTakenLinesBusyPastTheWaitStartsReadOnlyAndTellsThePerson)
+{
+    testsupport::EjecutaEnArchivo(db->FilePath(), "DROP TABLE SPNL_LINEASTOMADAS;");
+    qputenv("PANOL_ESPERA_ACTUALIZACION_MS", "300");
+    ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
+    const auto restituye = qScopeGuard([] {
+        ado::SetReadOnlyHandler(nullptr);
+        qunsetenv("PANOL_ESPERA_ACTUALIZACION_MS");
+    });
+    const QString tabla = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SPNL_LINEASTOMADAS'");
+    {
+        testsupport::OtroPuestoEscribe otro(db->FilePath());
+        ASSERT_TRUE(otro.Escribe());
+        ops->answerMsg(ui::vbOK);
+        ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    }
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    const QStringList vistos = ops->prompts();
+    ASSERT_EQ(vistos.size(), 1) << vistos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(vistos[0], dbaviso::AvisoActualizacionPendiente(QStringLiteral("PANOL"), ado::ReadOnlyCause::WriterBusy));
+    EXPECT_TRUE(ado::IsReadOnlyDatabase(QStringLiteral("PANOL")));
+    EXPECT_EQ(gBaseDatos().gCnn().Execute(tabla)->Value(0).toInt(), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
 }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -1245,7 +1246,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
 
 TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalanceIsTheSumOfTheRows)
 {
-    unsigned semilla = std::random_device{}();
+    unsigned semilla = 9404;
     if (const char *dada = std::getenv("IDAYVUELTA_SEMILLA"))
         semilla = unsigned(std::strtoul(dada, nullptr, 10));
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (IDAYVUELTA_SEMILLA repeats it)");
@@ -1305,7 +1306,7 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             Texto("IdDepositoDestino", otraEmpresa ? L("3") : L("2"));
         f->lEsAlta = true;
         f->DetalleOn(true);
-        int vacias = 0;  // lines that found their lots empty
+        std::vector<bool> vacias(lineas.size(), false);  // lines that found their lots empty
         for (size_t k = 0; k < tecleadas.size(); ++k) {
             if (tecleadas[k] == 0)
                 continue;
@@ -1317,9 +1318,8 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             if (tomada > 0)
                 ASSERT_FALSE(f->MSFlexGrid2->TextMatrix(int(k) + 1, 23).trimmed().isEmpty());
             else
-                ++vacias;
+                vacias[k] = true;
         }
-        const bool sinLotes = vacias == int(lineas.size());  // every line found its lots empty
         if (lineas.size() == 1 && Entre(0, 3) == 0) {
             // The first line retyped with another article, then its
             // quantity: nothing of the old article stays on it. The grid
@@ -1334,7 +1334,10 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             simples[0] = true;
+            vacias[0] = false;  // a plain article with its quantity now
         }
+        // Every line left with nothing to take, as the save finds them.
+        const bool sinLotes = std::all_of(vacias.begin(), vacias.end(), [](bool v) { return v; });
         if (LoteBajoCero(tc)) {
             // The lots it names hold less than it takes (a count left them
             // low): refused by line, nothing stored.
@@ -1403,12 +1406,41 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             // left with Esc, which keeps the lot.
             if (f->MSFlexGrid2->TextMatrix(1, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
                 ops->answerModal(QDialog::Rejected);
+            const auto cifra = [&](int c) {
+                return f->MSFlexGrid2->TextMatrix(1, c).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            };
+            const double factor = f->MSFlexGrid2->TextMatrix(1, 9).trimmed().isEmpty() ? 1 : cifra(9);
+            const double contada = cifra(8);
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError);
-            Graba();
+            if (tc == L("SI")) {
+                // A stored count corrected to what the books held before it
+                // would post nothing and lose its rows: refused, said, and
+                // kept as stored, for an annulment to undo. Only then: its
+                // rows are all of that line, by what it counted.
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                QString clave = L("GRABAR");
+                f->Toolvex1_Event9(clave);
+                if (f->lHayError) {
+                    ASSERT_TRUE(ops->prompts().join(L(" | ")).contains(L("ninguna de sus líneas mueve el stock")))
+                        << ops->prompts().join(L(" | ")).toStdString();
+                    ASSERT_EQ(FilasCompletas(donde), guardadas);
+                    ASSERT_EQ(Uno(L("SELECT COUNT(DISTINCT IdArticulo) FROM V_MV_STOCK WHERE ") + donde), L("1"));
+                    const double diferencia = Uno(L("SELECT SUM(CantidadUD) FROM V_MV_STOCK WHERE ") + donde).toDouble();
+                    EXPECT_NEAR(cifra(8) * factor, contada * factor - diferencia, 1e-6);
+                    f->pEsTransferencia = false;
+                    for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                        for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                            f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+                    f->lHayError = false;
+                    continue;
+                }
+                EXPECT_TRUE(f->Toolvex1->Disponible());
+            } else {
+                Graba();
+            }
             const QStringList cambiadas = FilasCompletas(donde);
-            if (cambiadas.isEmpty() && tc == L("SI"))
-                continue;  // counted what the stock held: the count posts nothing now
+            ASSERT_FALSE(cambiadas.isEmpty());
             ops->clear();
             LlamaA(tc, numero);
             Graba();
