@@ -1055,11 +1055,23 @@ void Posteo::ColumnasValor()
 
     pon(QStringLiteral("PrecioVenta"), Numero(monto(16)));
     pon(QStringLiteral("Importe_S_Iva"), Numero(monto(19)));
+    // A line saved as it was called up is valued as its row was stored, a
+    // cost of 0 included; any other line at its cell's cost, which a line
+    // without one (a loader's, or typed before the article had a cost)
+    // takes from the article's cost per its own unit by the line's factor.
+    // The cell is left holding it, so the voucher's entry values the line
+    // as its rows.
+    if (C(LineaArticulo::AuxCoeficiente).isEmpty())
+        Pon(LineaArticulo::AuxCoeficiente, QStringLiteral("1"));
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Vigente(g_, fila);
     vb::Currency costo = monto(40);
-    if (costo == vb::Currency())
-        costo = fn.TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(
-            QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(articulo, 25), QStringLiteral("Costo"),
-            QStringLiteral("idarticulo"), 8, QString(), false, false)));
+    if (guardado && guardado->costo)
+        costo = vb::Currency::FromDouble(*guardado->costo);
+    else if (costo == vb::Currency())
+        costo = Stock::ConviertePrecioUnidad(Stock::CostoDelArticulo(articulo), QStringLiteral("*"),
+                                             Stock::FactorDeLinea(g_, fila));
+    if (costo != monto(40))
+        Pon(LineaArticulo::Costo, vb::CStr(costo));
     pon(QStringLiteral("Costo"), Numero(costo));
     pon(QStringLiteral("Impuestos"), Numero(monto(42) + monto(95)));
     pon(QStringLiteral("DtoItem"), Numero(monto(13)));
@@ -1086,11 +1098,8 @@ void Posteo::ColumnasValor()
     pon(QStringLiteral("IVARNI"), Numero(monto(47)));
     if (!Igual(vb::Trim(IdTecnico), QStringLiteral("NULL")))
         pon(QStringLiteral("IdTecnico"), Codigo(IdTecnico, 4));
-    if (C(LineaArticulo::AuxCoeficiente).isEmpty())
-        Pon(LineaArticulo::AuxCoeficiente, QStringLiteral("1"));
     // A line saved as it was called up writes its row's factor and
     // packages as stored (see Stock_ComoSeGuardo.h).
-    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Vigente(g_, fila);
     pon(QStringLiteral("EQUIV_UDBASE"), NumeroFlotante(guardado && guardado->equivalencia > 0
                                                            ? guardado->equivalencia
                                                            : Q(LineaArticulo::AuxCoeficiente)));

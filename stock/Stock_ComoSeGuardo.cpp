@@ -102,11 +102,13 @@ void Anota(vb::MSFlexGrid &g, int fila, const Guardado &guardado)
     if (fila < 1 || fila >= g.Rows() || g.Cols() <= LA::AuxComoSeGuardo)
         return;
     const auto cifra = [](double v) { return QString::number(v, 'g', 17); };
-    // The place, then its voucher and balance, as one field of the figures.
+    // The place, then its voucher and balance, as one field of the figures;
+    // the stored cost last (blank: none).
     const QStringList cifras = {cifra(guardado.equivalencia), cifra(guardado.bultos), cifra(guardado.kilos),
                                 cifra(guardado.metros),       cifra(guardado.enLinea), cifra(guardado.enBase),
                                 cifra(guardado.lugar),
-                                (QStringList{guardado.comprobante} + guardado.clave).join(QChar(0x1D))};
+                                (QStringList{guardado.comprobante} + guardado.clave).join(QChar(0x1D)),
+                                guardado.costo ? cifra(*guardado.costo) : QString()};
     g.SetTextMatrix(fila, LA::AuxComoSeGuardo, cifras.join(QChar(0x1E)) + QChar(0x1F) + Celdas(g, fila));
 }
 
@@ -119,8 +121,9 @@ std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila)
     if (corte < 0)
         return std::nullopt;
     const QStringList cifras = nota.left(corte).split(QChar(0x1E));
-    // A note without a place (six figures) names none.
-    if (cifras.size() != 6 && cifras.size() != 8)
+    // A note without a place (six figures) names none; one of nine carries
+    // the row's cost.
+    if (cifras.size() != 6 && cifras.size() != 8 && cifras.size() != 9)
         return std::nullopt;
     double v[7] = {};
     for (int k = 0; k < 7 && k < cifras.size(); ++k) {
@@ -129,8 +132,14 @@ std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila)
         if (!ok)
             return std::nullopt;
     }
-    Guardado guardado{v[0], v[1], v[2], v[3], v[4], v[5], v[6], QString(), QStringList()};
-    if (cifras.size() == 8) {
+    Guardado guardado{v[0], v[1], v[2], v[3], v[4], v[5], v[6], QString(), QStringList(), std::nullopt};
+    if (cifras.size() == 9 && !cifras[8].isEmpty()) {
+        bool ok = false;
+        const double costo = cifras[8].toDouble(&ok);
+        if (ok)
+            guardado.costo = costo;
+    }
+    if (cifras.size() >= 8) {
         // Its voucher's type and number, then the balance's five parts.
         QStringList partes = cifras[7].split(QChar(0x1D));
         if (partes.size() == 7) {

@@ -36,6 +36,10 @@ struct Guardado {
     double lugar = 0;
     QString comprobante;
     QStringList clave;
+    // Costo as the row stored it, 0 included (an article issued before its
+    // first cost); none where it stored none. A line saved unchanged values
+    // its rows at it, whatever the article costs since.
+    std::optional<double> costo;
 };
 
 // A row's balance as the note keeps it and the posting compares it: its

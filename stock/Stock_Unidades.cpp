@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "vb/FigureText.h"
 #include "vb/VbControls.h"
@@ -235,16 +236,24 @@ double CoeficienteDeLinea(const vb::MSFlexGrid &Grilla, int fila, bool &divide)
 
 } // namespace
 
+double CostoDelArticulo(const QString &IdArticulo)
+{
+    auto &fn = BriscaNet2::Funciones();
+    return fn
+        .TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                            stockposteo::CodigoPlano(vb::Trim(IdArticulo), 25),
+                                                            QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
+                                                            QString(), false, false)))
+        .toDouble();
+}
+
 void NotaCostoPorUnidadBase(vb::MSFlexGrid &Grilla, int fila)
 {
     if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::AuxCostoUDBase ||
         !vb::Trim(Grilla.TextMatrix(fila, LA::AuxCostoUDBase)).isEmpty())
         return;
-    const double costo = BriscaNet2::Funciones().TextoAMoneda(Grilla.TextMatrix(fila, LA::Costo)).toDouble();
-    bool divide = false;
-    const double coeficiente = CoeficienteDeLinea(Grilla, fila, divide);
-    const double porBase = coeficiente == 0 ? costo : divide ? costo * coeficiente : costo / coeficiente;
-    Grilla.SetTextMatrix(fila, LA::AuxCostoUDBase, QString::number(porBase, 'g', 17));
+    Grilla.SetTextMatrix(fila, LA::AuxCostoUDBase,
+                         QString::number(CostoDelArticulo(Grilla.TextMatrix(fila, LA::IdArticulo)), 'g', 17));
 }
 
 void CostoEnUnidadDeLinea(vb::MSFlexGrid &Grilla, int fila)

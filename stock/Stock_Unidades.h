@@ -46,15 +46,20 @@ double ConvierteCantidadPorBase(const QString &IdArticulo, const QString &Unidad
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente);
 vb::Currency ConviertePrecioUnidad(double Precio, const QString &Operador, double Coeficiente);
 
+// The article's cost per its own unit as the master holds it now; 0 for
+// none or an article the master lacks.
+double CostoDelArticulo(const QString &IdArticulo);
+
 // A line's cost is derived once from the article's cost per its own unit
 // (LineaArticulo::AuxCostoUDBase) and the line's coefficient, never from
 // what column 40 already holds, so confirming a unit again converts nothing
 // twice. NotaCostoPorUnidadBase notes that cost, when the line has none
-// noted, from column 40 as the line stands (a called-up line: its stored
-// cost, by the coefficient it holds), unrounded; CostoEnUnidadDeLinea
-// writes column 40 from it by the line's coefficient and operator (the
-// base cost itself for a line in the article's unit or without a usable
-// coefficient).
+// noted, as the article's today (CostoDelArticulo): a typed line has it
+// noted when its code is checked; a called-up line, which holds its stored
+// cost, has it noted by the first change the person types into it, so a
+// changed line is valued as a typed one. CostoEnUnidadDeLinea writes
+// column 40 from it by the line's coefficient and operator (the base cost
+// itself for a line in the article's unit or without a usable coefficient).
 void NotaCostoPorUnidadBase(vb::MSFlexGrid &Grilla, int fila);
 void CostoEnUnidadDeLinea(vb::MSFlexGrid &Grilla, int fila);
 

@@ -497,6 +497,13 @@ private:
     void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase,
                        const std::vector<std::pair<int, QString>> &Propias = {});
     void PasoEquivalencia(Caso &c);
+    // True when `Valor`, confirmed in cell `Columna` of line `Fila`, is what
+    // the line already holds there as an accepted state (a code or unit
+    // without regard to case, a quantity as a figure): the person typed
+    // nothing into the line, which keeps every figure it holds (a called-up
+    // line its stored factor and cost). A unit the line holds without a
+    // factor to its base unit (one its check refused) is no accepted state.
+    bool ConfirmadaComoEsta(int Fila, int Columna, const QString &Valor);
     void ObtieneEquivalencia();
     QString IdComprobanteCabecera() const;
     void EscribeOrigenCabecera();

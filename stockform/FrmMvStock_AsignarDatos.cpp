@@ -449,7 +449,8 @@ void FrmMvStock::AsignarDatos()
                 },
                 // The row's place in time, voucher and balance: the save
                 // writes the line again at that place (see
-                // Stock_LugaresLlevados.h). Read once for all the lines.
+                // Stock_LugaresLlevados.h). Read once for all the lines. Its
+                // cost too: a line saved unchanged is valued as stored.
                 [&] {
                     if (esParte)
                         return;
@@ -458,6 +459,9 @@ void FrmMvStock::AsignarDatos()
                     const qint64 idFila = rs.Fields().Item(QStringLiteral("id")).Value.toLongLong();
                     guardado.lugar = lugares->value(idFila, double(idFila));
                     guardado.comprobante = comoseguardo::Comprobante(tc, id);
+                    const QVariant costo = rs.Fields().Item(QStringLiteral("Costo")).Value;
+                    if (!costo.isNull())
+                        guardado.costo = vb::CDbl(costo);
                     guardado.clave = comoseguardo::Clave(valor("IdArticulo"), valor("IdDeposito"), valor("IdPosicion"),
                                                          lote, valor("NroSerie"));
                 },

@@ -175,6 +175,11 @@ void FrmMvStock::CmdCargar_Click()
                     celda(colCantidad, carga::Cantidad(cantidad));
                     celda(colDescripcion, vb::Trim(carga::Campo(a, QStringLiteral("Descripcion"))));
                     carga::ColumnasArticulo(*MSFlexGrid2, fila, a, loteAutomatico);
+                    // The balance is in the article's own unit, and so is
+                    // the line: a stock unit of boxes would move each unit
+                    // as a box, and a whole warehouse in boxes of 12 is no
+                    // whole number of them.
+                    celda(colUnidad, vb::Trim(carga::Campo(a, QStringLiteral("IdUnidad"))));
                     if (pEsTransferencia)
                         celda(colDeposito, deposito);
                     g.SetRows(g.Rows() + 1);

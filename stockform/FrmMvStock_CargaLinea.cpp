@@ -68,6 +68,17 @@ bool FrmMvStock::TecleaLineaCargada(int Fila, const QString &Unidad, double Cant
         TecleaUnidadCargada(Fila, UnidadCantidad);
         return TecleaCantidadCargada(Fila, carga::Cantidad(Cantidad));
     }
-    const double q = carga::EnUnidad(articulo, vb::Trim(g.TextMatrix(Fila, colUnidad)), Cantidad, UnidadCantidad);
+    const QString unidad = vb::Trim(g.TextMatrix(Fila, colUnidad));
+    const double q = carga::EnUnidad(articulo, unidad, Cantidad, UnidadCantidad);
+    // The document's figure in the article's own unit is the one that holds
+    // (7 units are 0,5833 of a box of 12, whose base figure is 7, not
+    // 6,9996): the line carries it while its quantity agrees with it.
+    QString base = vb::Trim(g.TextMatrix(Fila, col::UnidadBase));
+    if (base.isEmpty())
+        base = UnidadDelArticulo(articulo).trimmed();
+    if (!vb::Trim(UnidadCantidad).isEmpty() && !base.isEmpty() && !mvstock::Igual(unidad, base) &&
+        carga::Convertible(articulo, base, UnidadCantidad))
+        g.SetTextMatrix(Fila, col::CantidadBase,
+                        carga::Cantidad(carga::EnUnidad(articulo, base, Cantidad, UnidadCantidad)));
     return TecleaCantidadCargada(Fila, carga::Cantidad(q));
 }

@@ -4,6 +4,7 @@
 // answer to a run-time error repeats or skips exactly one of them.
 #include "stockform/FrmMvStock_Valida.h"
 
+#include "stock/Stock_Texto.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -121,4 +122,30 @@ void FrmMvStock::Despacha(Caso &c)
             return;
         }
     }
+}
+
+bool FrmMvStock::ConfirmadaComoEsta(int Fila, int Columna, const QString &Valor)
+{
+    const vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (Fila < g.FixedRows() || Fila >= g.Rows() || Columna < 0 || Columna >= g.Cols())
+        return false;
+    const QString celda = vb::Trim(g.TextMatrix(Fila, Columna)), valor = vb::Trim(Valor);
+    // A figure is the same figure in either separator and any number of
+    // zeros; a blank cell holds 0.
+    if (Columna == col::Cantidad)
+        return stocktexto::EsCantidad(valor) && stocktexto::EsCantidad(celda) &&
+               stocktexto::CantidadOCero(valor) == stocktexto::CantidadOCero(celda);
+    if (valor.isEmpty() || !Igual(valor, celda))
+        return false;
+    if (Columna != col::Unidad)
+        return true;
+    // The unit stands as the line's only with the factor its check gave it:
+    // the article's own unit, or another with a coefficient to it.
+    const QString articulo = vb::Trim(g.TextMatrix(Fila, col::Articulo));
+    if (articulo.isEmpty())
+        return false;
+    QString base = vb::Trim(g.TextMatrix(Fila, col::UnidadBase));
+    if (base.isEmpty())
+        base = UnidadDelArticulo(articulo).trimmed();
+    return Igual(celda, base) || stocktexto::CantidadOCero(g.TextMatrix(Fila, col::Coeficiente)) > 0;
 }

@@ -125,8 +125,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
         // editor opened on the code and left by Enter, or by the save): the
         // unit the operator gave the line stays, or 1 box would be stored
         // as 1 unit.
-        if (Igual(anterior, nuevo) && !vb::Trim(celda(col::Unidad)).isEmpty() && e->cantidad == 0 &&
-            e->importe == vb::Currency() && vb::Trim(e->lote).isEmpty())
+        if (ConfirmadaComoEsta(MSFlexGrid2->Row(), col::Articulo, nuevo) && !vb::Trim(celda(col::Unidad)).isEmpty() &&
+            e->cantidad == 0 && e->importe == vb::Currency() && vb::Trim(e->lote).isEmpty())
             for (int columna : {int(col::Unidad), int(col::Coeficiente), int(col::Operador), int(col::UnidadEquiv),
                                 int(col::CantidadEquiv), int(col::CantidadBase), int(col::Costo),
                                 int(col::CostoBase)})
@@ -274,18 +274,34 @@ void FrmMvStock::CasoDepositoArt(Caso &c)
 
 void FrmMvStock::CasoUnidad(Caso &c)
 {
-    c.Pasos.push_back([&] {
-        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_UNIDAD"), c.Valor, QStringLiteral("IDUNIDAD")))
+    // The unit the line holds confirmed as it stands (Enter on its cell, or
+    // the same unit typed over) types nothing: the line keeps its factor,
+    // base figure and cost, a called-up line those it was stored with,
+    // whatever box size the article has today.
+    auto comoEsta = std::make_shared<bool>(false);
+    c.Pasos.push_back([&, comoEsta] {
+        *comoEsta = ConfirmadaComoEsta(MSFlexGrid2->Row(), col::Unidad, c.Valor);
+        if (!*comoEsta &&
+            !gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_UNIDAD"), c.Valor, QStringLiteral("IDUNIDAD")))
             Falla(c, QStringLiteral("La Unidad informada no existe!!!"));
     });
-    // The cost the line holds is in the unit it had: its cost per base unit
-    // is taken by that unit's factor before the new unit replaces it.
-    c.Pasos.push_back([&] {
+    // Another unit changes the line: its cost per the article's unit is
+    // noted (a called-up line's, the article's today) before the new unit
+    // replaces the old one.
+    c.Pasos.push_back([&, comoEsta] {
+        if (*comoEsta)
+            return;
         Stock::NotaCostoPorUnidadBase(*MSFlexGrid2, MSFlexGrid2->Row());
         MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor);
     });
-    c.Pasos.push_back([&] { PasoEquivalencia(c); });
-    c.Pasos.push_back([&] { LotesDeLaUnidad(c); });
+    c.Pasos.push_back([&, comoEsta] {
+        if (!*comoEsta)
+            PasoEquivalencia(c);
+    });
+    c.Pasos.push_back([&, comoEsta] {
+        if (!*comoEsta)
+            LotesDeLaUnidad(c);
+    });
     // The stock figure is in the line's unit: read again in the new one, so
     // the footer never shows one unit's figure under another's name.
     c.Pasos.push_back([&] {

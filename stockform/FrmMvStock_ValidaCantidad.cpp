@@ -109,25 +109,25 @@ QString FechaDeLote(const QString &lote)
     return vb::Right(t, 2) + QStringLiteral("/") + vb::Mid(t, 5, 2) + QStringLiteral("/") + vb::Left(t, 4);
 }
 
-// A quantity retyped on a line in another unit than the article's takes
-// today's coefficient, as a new line does: a called-up line kept the one it
-// was posted with only while it stays as it was.
+// A quantity retyped takes today's figures, as a new line does: a line in
+// another unit than the article's today's coefficient, and every line the
+// article's cost today by that factor. A called-up line kept the factor
+// and cost it was posted with only while it stays as it was.
 void CoeficienteDeHoy(vb::MSFlexGrid &g, int r)
 {
     const QString articulo = vb::Trim(g.TextMatrix(r, col::Articulo)), unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
-    QString base = vb::Trim(Stock::ObtieneUnidadArticulo(articulo)), operador;
-    if (articulo.isEmpty() || unidad.isEmpty() || base.isEmpty() || Igual(unidad, base))
+    if (articulo.isEmpty())
         return;
+    Stock::NotaCostoPorUnidadBase(g, r);
+    QString base = vb::Trim(Stock::ObtieneUnidadArticulo(articulo)), operador;
     double coeficiente = 0;
     bool sinUnidad = false;
-    if (!Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, base, coeficiente, sinUnidad) ||
-        coeficiente <= 0)
-        return;
-    // The cost follows the factor: its figure per base unit is taken by the
-    // one the line held.
-    Stock::NotaCostoPorUnidadBase(g, r);
-    g.SetTextMatrix(r, col::Coeficiente, vb::FigureText(coeficiente));
-    g.SetTextMatrix(r, col::Operador, operador);
+    if (!unidad.isEmpty() && !base.isEmpty() && !Igual(unidad, base) &&
+        Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, base, coeficiente, sinUnidad) &&
+        coeficiente > 0) {
+        g.SetTextMatrix(r, col::Coeficiente, vb::FigureText(coeficiente));
+        g.SetTextMatrix(r, col::Operador, operador);
+    }
     Stock::CostoEnUnidadDeLinea(g, r);
 }
 
@@ -172,8 +172,8 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (c.Texto)
             c.Texto->setText(c.Valor);
     });
-    c.Pasos.push_back([&, celda] {
-        if (!lGrabando && LeeCantidad(c.Valor) != LeeCantidad(celda(col::Cantidad)))
+    c.Pasos.push_back([&] {
+        if (!lGrabando && !ConfirmadaComoEsta(MSFlexGrid2->Row(), col::Cantidad, c.Valor))
             CoeficienteDeHoy(*MSFlexGrid2, MSFlexGrid2->Row());
     });
     c.Pasos.push_back([&, e, celda] {

@@ -44,7 +44,7 @@ TEST_F(CargaStockTest, EveryArticleWithStockInItsOwnUnitReplacesTheLines)
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), "");
     for (int r = 1; r < g.Rows() - 1; ++r) {
         if (g.TextMatrix(r, 0) == QLatin1String("TUERCA"))
-            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 22, 48, 63, 6}), "Tuerca|CJ|20|0|-1|-1|");
+            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 22, 48, 63, 6}), "Tuerca|UN|20|0|-1|-1|");  // its balance is in units
         else
             EXPECT_EQ(Celdas(g, r, {1, 5, 8, 42, 23}), "Carcasa|UN|5|0|");  // no validation, no lots
     }
