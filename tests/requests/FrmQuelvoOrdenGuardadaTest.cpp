@@ -840,6 +840,9 @@ TEST_P(SemillaMasAlla, PiecesBeyondAnOrderStayOnIt)
     // there, empty in the stock window.
     const auto cambia = [&](FrmMvStock &v, const QString &orden) {
         vb::MSFlexGrid *g = v.MSFlexGrid2;
+        // The lines pieces were typed beside in this window: their row
+        // deleted, those pieces would issue them short, none beyond.
+        QSet<int> conTecleadas;
         for (int k = 0, cambios = 1 + al(3); k < cambios && !HasFatalFailure(); ++k) {
             QList<int> filas;
             for (int f = 1; f < g->Rows(); ++f)
@@ -856,6 +859,7 @@ TEST_P(SemillaMasAlla, PiecesBeyondAnOrderStayOnIt)
                 // A line's only row, as it asks, deleted: the line pending
                 // again. "Autorizar Manual" keeps a loaded row of its own.
                 if (filas.size() > 1 && filasDe(v, s) == 1 && std::abs(base(v, fila) - l.base) < 1e-9 &&
+                    !conTecleadas.contains(s) &&
                     (orden.isEmpty() || comoseguardo::Anotado(*g, fila) || propias(v) > 1)) {
                     Borra(v, fila);
                     hecho << "line " + QString::number(s) + "'s row deleted";
@@ -878,6 +882,7 @@ TEST_P(SemillaMasAlla, PiecesBeyondAnOrderStayOnIt)
                     const int mas = 1 + al(3);
                     Teclea(v, l.articulo, QString::number(mas));
                     masAlla[l.articulo] += mas;
+                    conTecleadas.insert(s);
                     hecho << "typed " + l.articulo + " " + QString::number(mas) + " beside line " + QString::number(s);
                 }
             }
