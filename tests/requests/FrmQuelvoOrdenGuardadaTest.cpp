@@ -743,6 +743,41 @@ INSTANTIATE_TEST_SUITE_P(
                    OtroPuesto::Rehusada, {kElectrodo198}, "pcppcpp"}),
     [](const ::testing::TestParamInfo<OtroPuesto> &i) { return std::string(i.param.nombre); });
 
+// A supervisor's change where "Autorizar Manual" of order 199 opens on its
+// stored part (its discs deleted at its confirmation, so the order is still
+// offered): the loaded discs deleted again and the stored drills lowered to
+// 3, while another station stores order 200 under another number. The
+// change is stored: no line of order 199 was issued elsewhere.
+TEST_F(OrdenGuardada, ASupervisorsChangeIsStoredWhileAnotherStationStoresAnotherOrder)
+{
+    Autoriza(kSolicitud8, kOp199, [&](FrmMvStock &v) {
+        const int fila = LineaQueNombra(v, "DISCO-CORTE115", 5);
+        ASSERT_GT(fila, 0);
+        Borra(v, fila);
+        GrabaConMotivo(v);
+    });
+    ASSERT_EQ(Estampas(kSolicitud8), "ppccppp");
+    const qsizetype desde = ops->prompts().size();
+    Autoriza(kSolicitud8, kOp199, [&](FrmMvStock &v) {
+        const int discos = LineaQueNombra(v, "DISCO-CORTE115", 5);
+        ASSERT_GT(discos, 0);
+        Borra(v, discos);
+        const int mechas = LineaQueNombra(v, "MECHA-8MM", 4);
+        ASSERT_GT(mechas, 0);
+        TecleaCelda(v, mechas, FrmMvStock::colCantidad, "3\r");
+        OtroPuestoAlGrabar(kOrden200EnOtroPuesto);
+        GrabaConMotivo(v);
+        EXPECT_TRUE(v.pComprobanteGrabado);
+    });
+    dbtext::gTrace = nullptr;
+    const QString dichos = ops->prompts().mid(desde).join(" | ");
+    EXPECT_FALSE(dichos.contains("otro puesto")) << dichos.toStdString();
+    EXPECT_EQ(Guardadas(), QStringList({kHoja199, "MECHA-8MM|-3|-3|" + k199 + "|4"})) << dichos.toStdString();
+    EXPECT_EQ(Estampas(kSolicitud8), "ppccpcc");
+    EXPECT_TRUE(Listada(kSolicitud8, kOp199));
+    Saldos("after both stations");
+}
+
 // A voucher of request 8 as an earlier build wrote it, before its rows named
 // request lines: order 198's discs, and 2 kg of electrodes under order 199,
 // which asks none; order 198's electrodes pending. Saved again unchanged in
