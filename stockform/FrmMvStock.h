@@ -817,6 +817,15 @@ protected:
     // Manual" loads a line less what they issue of it, or it would leave
     // twice.
     QMap<int, double> LoQueEmitenLasFilasSinLinea();
+    // What the load took off each request line it loaded for the stored rows
+    // naming no line (LoQueEmitenLasFilasSinLinea at the load).
+    QMap<int, double> DescontadoAlCargar;
+    // A line loaded less what stored rows naming no line issue of it, whose
+    // rows the person deleted or lowered since while its loaded line still
+    // names it short of what it asks: "article of order", empty when none.
+    // Saved so, the line would be stamped, closed short of what it asks with
+    // nothing left pending for the rest.
+    QString LineaDescontadaSinSusFilas();
     // Splits grid line `Fila` in two: the first keeps `Cantidad` (in the
     // line's unit), the one added below it the rest, each with its share of
     // the line's lots and serials; false (nothing changed) for a line that
@@ -824,9 +833,14 @@ protected:
     // (several lots without their quantities, a part of a serial).
     bool PartirLinea(int Fila, double Cantidad);
     // The lines this save must find still pending: the pending ones at the
-    // opening it confirms, every one of them when the save rewrites a
-    // voucher the confirmation found stored. Empty when there is none.
+    // opening it confirms, every one it took (LineasQueTomo) when the save
+    // rewrites a voucher the confirmation found stored. Empty when there is
+    // none.
     QString LineasVigiladas() const;
+    // The lines pending at the opening that this window took: on "Autorizar
+    // Manual" of an order, that order's and those its lines name; on every
+    // other road all of them.
+    QList<int> LineasQueTomo() const;
     // The statements that make the save's batch fail, on the lines' own
     // key, when one of those lines was confirmed by another voucher
     // meanwhile; none when there is nothing to watch.

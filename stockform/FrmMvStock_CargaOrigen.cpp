@@ -202,6 +202,7 @@ void FrmMvStock::CmdCargarOrigen_Click()
         QMap<int, double> emitidas;
         if (conservaGuardadas)
             paso([&] { emitidas = LoQueEmitenLasFilasSinLinea(); });
+        DescontadoAlCargar = emitidas;
         paso([&] { fn.RelojEspera(1); });
         ado::Recordset lineas;
         paso([&] { gBaseDatos().AbrirRecordset(fuente, lineas); });

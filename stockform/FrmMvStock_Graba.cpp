@@ -211,6 +211,24 @@ void FrmMvStock::ActualizarDatos()
                     termina = true;
                 }
             },
+            // A line "Autorizar Manual" loaded less what stored rows naming
+            // no line issue of it, those rows deleted or lowered since: saved,
+            // it would be closed short, the rest never offered again.
+            [&] {
+                if (termina || lEsBaja)
+                    return;
+                const QString linea = LineaDescontadaSinSusFilas();
+                if (linea.isEmpty())
+                    return;
+                ui::MsgBox(QStringLiteral("La línea de ") + linea +
+                               QStringLiteral(" se cargó descontando lo que entregaban filas del comprobante que "
+                                              "usted borró o bajó: así quedaría cerrada sin entregar lo que pide. "
+                                              "Vuelva a dejar esas filas como estaban o complete la cantidad de la "
+                                              "línea; el comprobante no se grabó."),
+                           ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                lHayError = true;
+                termina = true;
+            },
             [&] {
                 if (!termina)
                     AsignaOrigenesDeLineas();

@@ -148,7 +148,6 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
     }
     if (solicitud.isEmpty())
         return;
-    const QSet<int> libres = pendientes;  // pending, issued by no live row
     lineassolicitud::Nombradas suyas;
     QSet<int> tomoAntes;  // the lines the stored voucher took at its saves
     const bool guardado = lEsModificacion && !id.isEmpty();
@@ -182,19 +181,17 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
                 pendientes.remove(l.secuencia);
     }
     // The lines the station took: on "Autorizar Manual" of an order, that
-    // order's pending lines, and those of the orders the voucher it rewrites
-    // took whose rows a change deleted (a piece typed or read back takes its
-    // line again, or the line would be offered, and issued, again); on every
-    // other road all the pending ones. What it reads beyond a line stays
-    // within them: another order's line is neither charged nor stamped by a
-    // station that did not take it.
+    // order's pending lines and those its stored rows name; on every other
+    // road all the pending ones. What it types or reads beyond a line stays
+    // within them: another order's line, even one of an order the voucher
+    // took before whose rows a change deleted, is neither charged nor
+    // stamped by a station that did not take it; it is that order's, left
+    // pending for its own confirmation.
     QSet<int> tomadas = pendientes;
     if (barra > 0 && !vb::Trim(OrigenCargado.mid(barra + 1)).isEmpty()) {
         tomadas.clear();
         for (const lineassolicitud::Linea &l : lineas)
-            if (pendientes.contains(l.secuencia) &&
-                (l.origen.compare(primero, Qt::CaseInsensitive) == 0 ||
-                 (libres.contains(l.secuencia) && ordenes.contains(l.origen.toUpper()))))
+            if (pendientes.contains(l.secuencia) && l.origen.compare(primero, Qt::CaseInsensitive) == 0)
                 tomadas.insert(l.secuencia);
     }
     // The lines by sequence and by article, read once: a file of many reads
@@ -235,9 +232,11 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
             cubierta[secuencia] += enUnidadDe(l, fila);
     }
     // A line that names a request line but was raised beyond what it asks
-    // keeps what it asks, and the rest is placed as a line typed while
-    // another taken line of its article is still short: left on the named
-    // line, the other would stay pending and be offered, and issued, again.
+    // keeps what it asks, and the rest is placed as a line typed of that
+    // line's order while another taken line of its article and order is
+    // still short: left on the named line, the other would stay pending and
+    // be offered, and issued, again. What is raised beyond one order stays
+    // on that order: another order's line is never charged with it.
     const double miga = stocktexto::kMedioDecimal;
     const auto corta = [&](const lineassolicitud::Linea &l) {
         return tomadas.contains(l.secuencia) && l.cantidad - cubierta.value(l.secuencia) > miga;
@@ -251,8 +250,9 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
         const lineassolicitud::Linea &l = lineas[porSecuencia.value(secuencia)];
         const double sobra = cubierta.value(secuencia) - l.cantidad;
         const QList<qsizetype> &delArticulo = porArticulo[l.articulo];
-        if (sobra <= miga ||
-            std::none_of(delArticulo.cbegin(), delArticulo.cend(), [&](qsizetype i) { return corta(lineas[i]); }))
+        if (sobra <= miga || std::none_of(delArticulo.cbegin(), delArticulo.cend(), [&](qsizetype i) {
+                return corta(lineas[i]) && lineas[i].origen.compare(l.origen, Qt::CaseInsensitive) == 0;
+            }))
             continue;
         const double propia = enUnidadDe(l, fila);
         const double queda = propia - std::min(sobra, propia);
@@ -262,7 +262,7 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
         const int resto = queda > miga ? fila + 1 : fila;
         cubierta[secuencia] -= propia - queda;
         g.SetTextMatrix(resto, LineaArticulo::AuxIdCpteOrigen, QString());
-        g.SetTextMatrix(resto, LineaArticulo::AuxCpteOrigen, QString());
+        g.SetTextMatrix(resto, LineaArticulo::AuxCpteOrigen, l.origen.isEmpty() ? QStringLiteral("NULL") : l.origen);
         fila = resto;
     }
     // Each line typed or read issues the first pending line of its article
@@ -295,12 +295,18 @@ void FrmMvStock::AsignaOrigenesDeLineas(QMap<int, double> *deSinLinea)
         // A row its stored order does not bind: what it issues is not on a
         // line the load already counts.
         const bool suelta = guardadaSinLinea && !deNinguno && propio.isEmpty();
+        // Left as it was stored, such a row moves only onto a line of an
+        // order the voucher takes at this save: at its earlier saves it
+        // found no line of the orders it held, and a save that changes
+        // nothing moves nothing.
+        const bool comoSeGuardo = suelta && comoseguardo::Vigente(g, fila);
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
         for (qsizetype i : porArticulo.value(codigo)) {
             const lineassolicitud::Linea &l = lineas[i];
             if (!pendientes.contains(l.secuencia) || (deNinguno && !l.origen.isEmpty()) ||
-                (!deNinguno && !propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0))
+                (!deNinguno && !propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0) ||
+                (comoSeGuardo && ordenes.contains(l.origen.toUpper())))
                 continue;
             candidatas << &l;
             if (!origenes.contains(l.origen.toUpper()))
@@ -363,6 +369,39 @@ QMap<int, double> FrmMvStock::LoQueEmitenLasFilasSinLinea()
     return emitido;
 }
 
+QString FrmMvStock::LineaDescontadaSinSusFilas()
+{
+    if (DescontadoAlCargar.isEmpty() || SolicitudEnConfirmacion.isEmpty())
+        return QString();
+    const QMap<int, double> ahora = LoQueEmitenLasFilasSinLinea();
+    const double miga = stocktexto::kMedioDecimal;
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion)) {
+        const auto descontado = DescontadoAlCargar.constFind(l.secuencia);
+        if (descontado == DescontadoAlCargar.cend() || descontado.value() - ahora.value(l.secuencia) <= miga)
+            continue;
+        // What the lines naming it hold, in its unit; none: deleted too, the
+        // line is pending again.
+        double nombrada = 0;
+        bool alguna = false;
+        for (int fila = 1; fila < g.Rows(); ++fila) {
+            if (vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper() != l.articulo ||
+                int(vb::Val(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen))) != l.secuencia)
+                continue;
+            const double q = stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad));
+            const QString unidad = vb::Trim(g.TextMatrix(fila, colUnidad));
+            nombrada += unidad.isEmpty() || l.unidad.isEmpty() || stocktexto::Igual(unidad, l.unidad)
+                            ? q
+                            : Stock::ConvierteCantidadEquivalencia(l.articulo, l.unidad, q, unidad);
+            alguna = alguna || q > 0;
+        }
+        if (alguna && nombrada + ahora.value(l.secuencia) < l.cantidad - miga)
+            return l.articulo + QStringLiteral(" de ") + vb::Trim(l.origen.left(4)) + QStringLiteral(" ") +
+                   l.origen.mid(4);
+    }
+    return QString();
+}
+
 QList<int> FrmMvStock::LineasNombradas() const
 {
     QList<int> secuencias;
@@ -396,14 +435,37 @@ QString FrmMvStock::LineasVigiladas() const
     if (PendientesAlAbrir.isEmpty() || SolicitudEnConfirmacion.isEmpty())
         return QString();
     // Rewriting the voucher the confirmation found stored puts back what was
-    // stored at the opening: a line confirmed since, by whatever voucher,
-    // may have left in a row this save would drop.
+    // stored at the opening: a line this station took, confirmed since by
+    // whatever voucher, may have left in a row this save would drop. On
+    // "Autorizar Manual" of an order those are the order's own lines and the
+    // ones this save names: another order's line another station stored
+    // meanwhile is no part of this save (a row of it added to this voucher
+    // makes the save take the voucher anew, its part joined below).
     const QString id = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
     const bool reescribe = lEsModificacion && !ComprobanteNoLlamado.isEmpty() && id == ComprobanteNoLlamado;
     if (!reescribe)
         return LineasQueEmite();
     return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND ") +
-           EntreSecuencias(PendientesAlAbrir);
+           EntreSecuencias(LineasQueTomo());
+}
+
+QList<int> FrmMvStock::LineasQueTomo() const
+{
+    const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
+    if (barra <= 0 || vb::Trim(OrigenCargado.mid(barra + 1)).isEmpty())
+        return PendientesAlAbrir;
+    const QString orden = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
+    QSet<int> suyas;
+    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion))
+        if (l.origen.compare(orden, Qt::CaseInsensitive) == 0)
+            suyas.insert(l.secuencia);
+    for (int secuencia : LineasNombradas())
+        suyas.insert(secuencia);
+    QList<int> tomo;
+    for (int secuencia : PendientesAlAbrir)
+        if (suyas.contains(secuencia))
+            tomo << secuencia;
+    return tomo;
 }
 
 QStringList FrmMvStock::SentenciasVigilancia() const
@@ -484,12 +546,14 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     // elsewhere too. One that took a pending line of its order and whose
     // person deleted it is a change of the voucher like any other: the
     // order's lines its rows issued before are its own, never another
-    // station's.
+    // station's; another order's line stored meanwhile is no line this part
+    // took.
     if (lEsModificacion && !ComprobanteNoLlamado.isEmpty() && SinLineasPropias(*MSFlexGrid2)) {
         const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
         const QString orden = barra > 0 ? FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1))
                                         : QString();
-        QSet<int> tomo(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+        const QList<int> deEsta = LineasQueTomo();
+        QSet<int> tomo(deEsta.cbegin(), deEsta.cend());
         tomo.unite(QSet<int>(pPendientesAlLeer.cbegin(), pPendientesAlLeer.cend()));
         const auto deLaOrden = [&](const lineassolicitud::Linea &l) {
             return barra >= 0 && l.origen.compare(orden, Qt::CaseInsensitive) == 0;

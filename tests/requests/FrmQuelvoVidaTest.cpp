@@ -3192,6 +3192,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Correccion {
     const char *nombre;
     std::function<void(Vida &)> corrige;
+    std::map<QString, double> masAlla = {};  // typed beyond an order's line, by article
 };
 void PrintTo(const Correccion &c, std::ostream *os)
 {
@@ -3204,9 +3205,11 @@ class CorreccionDe8 : public Vida, public ::testing::WithParamInterface<Correcci
 // the books hold; when nothing was lowered (`exacto`), each line is issued
 // exactly what it asks by the rows naming it (a line lowered stays stamped,
 // issued short, and what is typed later goes to a pending line of the
-// station's order). Then the voucher annulled: every piece back, every line
+// station's order). An article typed beyond an order's line (`masAlla`)
+// leaves what the request asks plus that, its lines each at least what
+// they ask. Then the voucher annulled: every piece back, every line
 // pending.
-void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto)
+void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto, const std::map<QString, double> &masAlla = {})
 {
     for (int vuelta = 0; vuelta < 2; ++vuelta)
         for (const QString &orden : {kOp198, kOp199})
@@ -3221,14 +3224,19 @@ void ConfirmaLoOfrecidoYAnula(Vida &t, bool exacto)
     }
     for (const Linea8 &l : LineasDe8()) {
         EXPECT_TRUE(l.confirmada) << "line " << l.secuencia;
-        if (exacto)
+        if (exacto && masAlla.count(l.articulo)) {
+            EXPECT_GE(nombrado[l.secuencia], l.cantidad - 1e-9) << "line " << l.secuencia;
+        } else if (exacto) {
             EXPECT_NEAR(nombrado[l.secuencia], l.cantidad, 1e-9) << "line " << l.secuencia;
+        }
         pide[l.articulo] += l.cantidad;
     }
     for (const auto &[articulo, q] : salio) {
-        EXPECT_LE(q, pide[articulo] + 1e-9) << articulo.toStdString();
-        if (exacto)
-            EXPECT_NEAR(q, pide[articulo], 1e-9) << articulo.toStdString();
+        const double mas = masAlla.count(articulo) ? masAlla.at(articulo) : 0;
+        EXPECT_LE(q, pide[articulo] + mas + 1e-9) << articulo.toStdString();
+        if (exacto) {
+            EXPECT_NEAR(q, pide[articulo] + mas, 1e-9) << articulo.toStdString();
+        }
     }
     const QString vivo = VivoDe8();
     ASSERT_FALSE(vivo.isEmpty());
@@ -3251,7 +3259,7 @@ TEST_P(CorreccionDe8, EveryOrderStillOfferedConfirmedIssuesEachLineOnceAndTheVou
     if (HasFatalFailure())
         return;
     LibrosDe8(*this, "after the corrections");
-    ConfirmaLoOfrecidoYAnula(*this, true);
+    ConfirmaLoOfrecidoYAnula(*this, true, GetParam().masAlla);
 }
 
 // The ten discs of order 199 read with order 198's twenty, then deleted in
@@ -3354,7 +3362,9 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(discos, QStringList({"-4", "-6"})) << Nombradas("000100000008X").join(" ").toStdString();
                    }},
         // Order 199's discs deleted, then ten typed by hand on "Autorizar
-        // Manual" of order 198, which loads its electrodes: they name line 5.
+        // Manual" of order 198, which loads its electrodes: typed beyond
+        // order 198's discs, they stay on its line 1; order 199's line stays
+        // pending, offered, and confirmed with its own ten.
         Correccion{"TheSecondOrdersDiscsDeletedThenTypedOnTheFirstOrdersConfirmation",
                    [](Vida &t) {
                        Discos30SinLosDeLa199(t);
@@ -3363,9 +3373,12 @@ INSTANTIATE_TEST_SUITE_P(
                            Vida::Teclea(v, "DISCO-CORTE115", "10");
                            t.GrabaConfirmada(v);
                        });
-                       EXPECT_TRUE(Nombradas("000100000008X").contains("DISCO-CORTE115|-10||" + kOp199 + "|5"))
+                       EXPECT_TRUE(Nombradas("000100000008X").contains("DISCO-CORTE115|-10||" + kOp198 + "|1"))
                            << Nombradas("000100000008X").join(" ").toStdString();
-                   }}),
+                       EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccppp"));
+                       EXPECT_TRUE(t.Listada("000100000008X", kOp199));
+                   },
+                   {{"DISCO-CORTE115", 10}}}),
     [](const ::testing::TestParamInfo<Correccion> &i) { return std::string(i.param.nombre); });
 
 // Seeded lives of request 8's voucher corrected in two and three saves, on
@@ -3392,6 +3405,29 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
             return pasos < 1 ? 0.0 : paso(articulo) * (1 + al(pasos));
         };
         const auto texto = [](double q) { return QString::number(q).replace('.', ','); };
+        // What an article may still take in a window: within what the
+        // request asks of it beside the grid's other lines; typed on
+        // "Autorizar Manual" of `orden`, or raised on a row of an order
+        // (`de`), of an article that order asks, within what that order asks
+        // (beyond it, a piece stays on that order and is no correction).
+        QString orden;
+        const auto cabe = [&](FrmMvStock &v, const QString &articulo, const QString &de) {
+            QSet<int> suyas;
+            double q = 0;
+            for (const Linea8 &l : LineasDe8())
+                if (l.articulo == articulo && l.orden == de) {
+                    suyas.insert(l.secuencia);
+                    q += l.cantidad;
+                }
+            if (de.isEmpty() || suyas.isEmpty())
+                return CabeEn(v, articulo, -1);
+            for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila) {
+                const QString nombrada = v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen).trimmed();
+                if (ArticuloEn(v, fila) == articulo && (nombrada.isEmpty() || suyas.contains(nombrada.toInt())))
+                    q -= stocktexto::CantidadOCero(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colCantidad));
+            }
+            return std::min(q, CabeEn(v, articulo, -1));
+        };
         // One or two changes in a window holding the voucher's stored rows:
         // what is typed or raised stays within what the request asks of the
         // article beside the grid's other lines.
@@ -3415,13 +3451,20 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
                         Vida::CambiaCantidad(v, fila, texto(q - menos));
                     break;
                 case 2:
-                    if (const double q2 = parte(vuelve, CabeEn(v, vuelve, -1)); q2 > 0)
+                    if (const double q2 = parte(vuelve, cabe(v, vuelve, orden)); q2 > 0)
                         TecleaLinea(v, LineaVacia(v), vuelve, q2);
                     break;
-                default:
-                    if (const double mas = parte(articulo, CabeEn(v, articulo, -1)); !articulo.isEmpty() && mas > 0)
+                default: {
+                    // The order of the line the row names, else the window's.
+                    QString de = orden;
+                    const int nombrada = g->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen).trimmed().toInt();
+                    for (const Linea8 &l : LineasDe8())
+                        if (l.secuencia == nombrada)
+                            de = l.orden;
+                    if (const double mas = parte(articulo, cabe(v, articulo, de)); !articulo.isEmpty() && mas > 0)
                         Vida::CambiaCantidad(v, fila, texto(q + mas));
                     break;
+                }
                 }
             }
         };
@@ -3442,8 +3485,9 @@ TEST_F(Vida, SeededCorrectionsOfRequestEightsVoucherLeaveNoLineIssuedTwice)
                     ofrecidas << o;
             const int camino = al(3);
             std::string hecho;
+            orden.clear();
             if (camino == 1 && !ofrecidas.isEmpty()) {
-                const QString orden = ofrecidas[al(int(ofrecidas.size()))];
+                orden = ofrecidas[al(int(ofrecidas.size()))];
                 hecho = "\"Autorizar Manual\" on order " + orden.toStdString();
                 Autoriza("000100000008X", orden, [&](FrmMvStock &v) {
                     corrige(v);
