@@ -368,7 +368,10 @@ std::vector<Rehusado> Rehusados()
                      r.BorraLinea(2);
                      return r.Guarda(dicho);
                  },
-                 "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
+                 // The same change for S1 as the annulment below, held to the
+                 // same history and told the same step.
+                 "la serie S1 en el depósito 1 (CENTRAL) quedaría con 2 piezas: entra después con el comprobante AJP "
+                 "0001-00000003-X; anule primero ese comprobante"});
     t.push_back({"UnaSalidaConUnKitAnuladaDejaUnaSerieDosVeces", serieDeVuelta,
                  [=](T &r, QString &dicho) { return r.Anula(vs, L8(2), dicho); },
                  "la serie S1 en el depósito 1 (CENTRAL) quedaría con 2 piezas: entra después con el comprobante AJP "

@@ -391,7 +391,7 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnid
     }
 };
 
-// The drill: received at 1 (IR 10), lent to 2 (TR 11), brought back
+// A drill received at 1 (IR 10), lent to 2 (TR 11), brought back
 // (TR 12), each transfer called up and saved unchanged, then issued (VS 13)
 // or not, and lent through three warehouses (1 to 2 to 3 to 1). IR 10's
 // annulment is refused: the drill would leave warehouse 1 at TR 11 where it
@@ -646,14 +646,15 @@ TEST_F(HistoriaDeSerieTest, AKitOfASerialInputGivenBackElsewhereIsRefusedSayingB
 
 
 // Chains drawn at random over three drills in three warehouses and both
-// kits: drills received where they are out, issued and lent where they
-// are, counted at a warehouse, kits issued and given back, vouchers called up and saved unchanged,
-// a kit line lowered, a line added on a later day, vouchers annulled. After
-// every change each serial's history is possible at every place and
-// moment; a refused change stored nothing, and one to a stored voucher
-// that a serial's history holds up names a step of a live voucher; in the end every voucher is undone by
-// following the words, the latest first, and the serials stand as they
-// began. HISTORIA_SEMILLA repeats one seed.
+// kits: drills received where they are out, issued and lent where they are,
+// counted at a warehouse, kits issued and given back, vouchers called up and
+// saved unchanged, a kit line lowered, a line added on a later day, vouchers
+// annulled. After every change each serial's history is possible at every
+// place and moment; a refused change stored nothing, and one to a stored
+// voucher that a serial's history holds up names a step of a live voucher;
+// in the end every voucher is undone by following the words, the latest
+// first, and the serials stand as they began. HISTORIA_SEMILLA repeats one
+// seed.
 TEST_F(HistoriaDeSerieTest, ChainsDrawnAtRandomAreUndoneByFollowingTheWords)
 {
     const char *dada = std::getenv("HISTORIA_SEMILLA");
