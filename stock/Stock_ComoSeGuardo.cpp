@@ -37,6 +37,11 @@ QString Celdas(const vb::MSFlexGrid &g, int fila)
                                ? cifra(LA::Cantidad)
                                : cifra(LA::CantidadUD);
     const QString coeficiente = celda(LA::AuxCoeficiente);
+    // The operator turns no figure of a line in its base unit (its factor
+    // is 1): another unit typed and the base unit typed back leave one
+    // there that the call-up did not.
+    const QString operador =
+        base.compare(unidad, Qt::CaseInsensitive) == 0 ? QString() : celda(LA::AuxTipoCoeficiente);
     QStringList partes = {celda(LA::IdArticulo).toUpper(),
                           unidad.toUpper(),
                           celda(LA::IdDepositoArt),
@@ -45,7 +50,7 @@ QString Celdas(const vb::MSFlexGrid &g, int fila)
                           stocktexto::EsCantidad(coeficiente) && !coeficiente.isEmpty()
                               ? QString::number(stocktexto::LeeCantidad(coeficiente), 'g', 15)
                               : coeficiente,
-                          celda(LA::AuxTipoCoeficiente),
+                          operador,
                           celda(LA::IdUnidadEquiv).toUpper(),
                           cifra(LA::CantidadEquiv),
                           base.toUpper(),
