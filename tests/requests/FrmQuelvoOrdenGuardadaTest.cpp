@@ -4,7 +4,10 @@
 // a row raised, lowered, deleted or typed over, or a row typed beside them.
 // Every row stays on an order the voucher took, the lines of an order no
 // voucher took are neither issued nor stamped, and the request list still
-// offers that order.
+// offers that order. Pieces typed or raised beyond one order, by "Autorizar
+// Manual" or in the stock window, stay on that order; a station is refused
+// as confirmed elsewhere only for a line of its own order another station
+// issued meanwhile.
 #include "OrdenTomadaFixture.h"
 
 #include "ado/ado.h"
