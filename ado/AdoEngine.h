@@ -192,8 +192,9 @@ enum class ReadOnlyCause {
 struct ReadOnlyState {
     bool readOnly = false;
     ReadOnlyCause cause = ReadOnlyCause::None;
-    // The upgrade this build makes at an opening (the stock balances or the
-    // places in time of a database an earlier build made) could not be made
+    // The upgrade this build makes at an opening (the stock balances, the
+    // places in time or the table of the lines request vouchers took, of a
+    // database an earlier build made) could not be made
     // here: it waits for the next opening by a station that can write, the
     // file left as it was.
     bool upgradeWaits = false;

@@ -161,10 +161,16 @@ TEST_F(UnidadesAlAzar, EveryRowsFiguresAreTheSumsInTheArticlesUnitDividedIntoThe
         return l.deLaUnidad && l.estado == 0 && !l.confirmada && l.solicitud != "000100000004X";
     };
     const auto numero = [](const QString &texto) { return QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+    // A figure is shown to two decimals; a figure derived in another unit
+    // is kept to four, and the difference sums three of them: it may stand
+    // up to three half-units of the fourth decimal off the exact sum before
+    // it is shown (0.8728 - 39.2678 - 32.46 shows -70.86 where the exact
+    // -70.85499 would show -70.85).
+    const double mostrada = 0.005 + 3 * 0.00005 + 1e-9;
     const auto compara = [&](vb::ListItem *it, const LineaAzar &l) {
         const std::vector<double> esperadas = modelo(l);
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(numero(it->SubItems(6 + k)), esperadas[size_t(k)], 0.005 + 1e-9)
+            EXPECT_NEAR(numero(it->SubItems(6 + k)), esperadas[size_t(k)], mostrada)
                 << "figure " << k << " of " << l.articulo.toStdString() << " " << l.cantidad << " "
                 << l.unidad.toStdString() << " (" << it->SubItems(6 + k).toStdString() << ")";
     };
